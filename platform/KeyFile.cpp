@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -74,97 +75,52 @@ KeyFileLine parseKeyFileLine(std::string_view line) {
 
 namespace {
 
-// What a byte is to the scan of a key: most bytes just belong to it.
-enum KeyByte : unsigned char { kKeyChar, kEquals, kKeyBlank, kBracket, kControl };
+// What a reader wants of the lines of the group it is in.
+class Wanted {
+ public:
+  explicit Wanted(const KeyFileSelection* selection)
+      : keys_(selection != nullptr ? selection->keys : nullptr),
+        // If the selection names no translated key, a line with one is known to be
+        // unwanted by the '[' in its key alone.
+        translationsNamed_(keys_ != nullptr &&
+                           std::any_of(keys_->begin(), keys_->end(), [](std::string_view key) {
+                             return key.find('[') != std::string_view::npos;
+                           })) {}
 
-constexpr std::array<KeyByte, 256> kKeyBytes = [] {
-  std::array<KeyByte, 256> bytes{};
-  for (int c = 0; c < 0x20; ++c) bytes[c] = kControl;
-  bytes[0x7F] = kControl;
-  bytes['='] = kEquals;
-  bytes[' '] = kKeyBlank;
-  bytes['['] = kBracket;
-  return bytes;
-}();
+  void enterGroup(bool selected) { groupSelected_ = selected; }
 
-struct PlainKey {
-  std::string_view key;  // empty when the line is not plainly key=value
-  bool translation = false;
+  // Whether a translated key is unwanted whatever it is.
+  bool noTranslation() const { return !groupSelected_ || !translationsNamed_; }
+
+  bool wants(std::string_view key, bool translation) const {
+    if (!groupSelected_) return false;
+    if (keys_ == nullptr) return !translation;
+    if (translation && !translationsNamed_) return false;
+    return std::find(keys_->begin(), keys_->end(), key) != keys_->end();
+  }
+
+ private:
+  const std::vector<std::string_view>* keys_;
+  bool translationsNamed_;
+  bool groupSelected_ = true;
 };
 
-PlainKey scanPlainKey(std::string_view text, std::size_t start) {
-  const char* p = text.data() + start;
-  const char* const end = text.data() + text.size();
-  while (p != end && isBlank(*p)) ++p;
-  if (p == end || *p == '#' || *p == '[') return {};
-  const char* const keyStart = p;
-  const char* keyEnd = p;
-  bool translation = false;
-  for (;;) {
-    // The bytes of a key run to the next byte of another kind.
-    const char* const run = p;
-    while (p != end && kKeyBytes[static_cast<unsigned char>(*p)] == kKeyChar) ++p;
-    if (p != run) keyEnd = p;
-    if (p == end) return {};
-    // Tests rather than a switch: in a run of translations the answers alternate
-    // ('[', then '='), which predicts well only as branches of their own.
-    const char c = *p;
-    if (c == '[') {
-      translation = true;
-      keyEnd = ++p;
-    } else if (c == '=') {
-      if (keyEnd == keyStart) return {};
-      return {std::string_view(keyStart, static_cast<std::size_t>(keyEnd - keyStart)), translation};
-    } else if (c == ' ') {
-      ++p;
-    } else {
-      // A control character (a line feed, a tab, NUL...) leaves the line to the full
-      // grammar.
-      return {};
-    }
-  }
-}
-
 #if defined(__SSE2__)
+__m128i load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
 // One bit per byte of x, set where the byte is c.
 std::uint32_t bytesEqual(__m128i x, char c) {
   return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(c))));
 }
-// One bit per byte of x, set where the byte is a control character (below 0x20, DEL).
-std::uint32_t controlBytes(__m128i x) {
-  // Unsigned x <= 0x1F: the smaller of the two is x itself.
-  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x);
-  return static_cast<std::uint32_t>(
-      _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)))));
-}
-#endif
 
-// scanPlainKey for the common line: one that starts with its key and has its '=' within
-// 32 bytes, which are looked at 16 at a time. Any other line goes to scanPlainKey.
-PlainKey plainKeyAt(std::string_view text, std::size_t start) {
-#if defined(__SSE2__)
-  constexpr std::size_t kSpan = 32;
-  const char* const p = text.data() + start;
-  if (text.size() - start >= kSpan && !isBlank(*p)) {
-    if (*p == '#' || *p == '[') return {};
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const std::uint32_t equals = bytesEqual(low, '=') | bytesEqual(high, '=') << 16;
-    if (equals != 0) {
-      const auto at = static_cast<std::size_t>(std::countr_zero(equals));
-      const std::uint32_t before = (std::uint32_t{1} << at) - 1;
-      const std::uint32_t controls = controlBytes(low) | controlBytes(high) << 16;
-      // A control character before the '=' leaves the line to the full grammar.
-      if (at == 0 || (controls & before) != 0) return {};
-      std::size_t end = at;
-      while (p[end - 1] == ' ') --end;
-      const std::uint32_t brackets = bytesEqual(low, '[') | bytesEqual(high, '[') << 16;
-      return {std::string_view(p, end), (brackets & before) != 0};
-    }
-  }
-#endif
-  return scanPlainKey(text, start);
+// One bit per byte of x, set where the byte is a control character, DEL or not ASCII at
+// all: where x + 1, as a signed byte, is below 0x21.
+std::uint32_t controlOrWideBytes(__m128i x) {
+  const __m128i next = _mm_add_epi8(x, _mm_set1_epi8(1));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(next, _mm_set1_epi8(0x21))));
 }
+
+#endif
 
 // The line feeds of a text, found a window at a time: the window's bytes are compared
 // 16 at a time, and the positions of its line feeds listed, so that going from line to
@@ -182,6 +138,15 @@ class LineFeeds {
     if (index_ < count_) return feeds_[index_];
     return nextInLaterWindow(at);
   }
+
+  // The listed line feeds from the first at or after at on, to the end of their window;
+  // empty only when there is no line feed at or after at. Asks as next does.
+  std::span<const std::size_t> listedFrom(std::size_t at) {
+    if (next(at) == npos) return {};
+    return {feeds_.data() + index_, count_ - index_};
+  }
+  // Passes the first count of the line feeds listedFrom answered.
+  void pass(std::size_t count) { index_ += count; }
 
  private:
   static constexpr std::size_t kWindow = 4096;  // bytes, a multiple of 64
@@ -254,20 +219,63 @@ class LineFeeds {
   std::array<std::size_t, kWindow + 2> feeds_;
 };
 
-}  // namespace
+// The first bytes of a line that make it no plain key=value line (blanks first, a
+// comment, a group header), or leave it to the full grammar (a control character).
+constexpr std::array<bool, 256> kNoKeyStart = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0; c < 0x20; ++c) bytes[c] = true;
+  bytes[' '] = bytes['#'] = bytes['['] = true;
+  return bytes;
+}();
 
-std::string_view plainKeyOfLine(std::string_view text, std::size_t start) {
-  return plainKeyAt(text, start).key;
+// Whether the line at p, with at least 32 bytes of text from it on, is the common line
+// of a real entry, which the reader does not want: an ASCII key at the very start of
+// the line with its '=' within 32 bytes. Such a line is parsed as key=value with that
+// key and needs no other look: its '=', and the control characters and '[' of its key,
+// come from two loads of 16 bytes.
+bool passesOver(const char* p, const Wanted& wanted) {
+#if defined(__SSE2__)
+  if (kNoKeyStart[static_cast<unsigned char>(*p)]) return false;
+  const __m128i low = load16(p);
+  const __m128i high = load16(p + 16);
+  const std::uint32_t equals = bytesEqual(low, '=') | bytesEqual(high, '=') << 16;
+  // The bits before the first '='; all of them when there is none.
+  const std::uint32_t before = (equals & (0 - equals)) - 1;
+  const std::uint32_t odd = controlOrWideBytes(low) | controlOrWideBytes(high) << 16;
+  // No '=' near, an empty key, or a control character (the line feed, say) or a byte
+  // past ASCII before the '='.
+  if (equals == 0 || (equals & 1) != 0 || (odd & before) != 0) return false;
+  const bool translation = ((bytesEqual(low, '[') | bytesEqual(high, '[') << 16) & before) != 0;
+  if (translation && wanted.noTranslation()) return true;
+  auto end = static_cast<std::size_t>(std::countr_zero(equals));
+  while (p[end - 1] == ' ') --end;
+  return !wanted.wants(std::string_view(p, end), translation);
+#else
+  static_cast<void>(p);
+  static_cast<void>(wanted);
+  return false;
+#endif
 }
 
-namespace {
-
-// Whether the selection wants this key of a group: the group is the selection's.
-bool selects(const KeyFileSelection& selection, bool translationsNamed, std::string_view key,
-             bool translation) {
-  if (selection.keys == nullptr) return !translation;
-  if (translation && !translationsNamed) return false;
-  return std::find(selection.keys->begin(), selection.keys->end(), key) != selection.keys->end();
+// Passes over the unwanted lines from start on that passesOver knows by their keys,
+// going from line to line by the listed line feeds: a line does not wait for the look
+// at the one before, and none costs a call or a branch on how long it is. Answers
+// where the first line left to the full grammar starts.
+std::size_t passUnwantedLines(std::string_view text, std::size_t start, const Wanted& wanted,
+                              LineFeeds& feeds) {
+  for (;;) {
+    const auto listed = feeds.listedFrom(start);
+    // The last line, without a line feed, is left to the full grammar.
+    if (listed.empty()) return start;
+    std::size_t passed = 0;
+    for (const std::size_t feed : listed) {
+      if (text.size() - start < 32 || !passesOver(text.data() + start, wanted)) break;
+      start = feed + 1;
+      ++passed;
+    }
+    feeds.pass(passed);
+    if (passed < listed.size()) return start;
+  }
 }
 
 }  // namespace
@@ -276,33 +284,17 @@ bool readKeyFile(std::string_view text, bool strict,
                  const std::function<void(std::string_view group, std::string_view key,
                                           std::string_view raw)>& entry,
                  const KeyFileSelection* selection) {
-  // Whether the selection names a translated key: if not, a line with a translated key
-  // is known to be unwanted by its key alone.
-  const bool translationsNamed =
-      selection != nullptr && selection->keys != nullptr &&
-      std::any_of(selection->keys->begin(), selection->keys->end(),
-                  [](std::string_view key) { return key.find('[') != std::string_view::npos; });
+  Wanted wanted(selection);
+  LineFeeds feeds(text);
   std::string_view group;
   bool inGroup = false;
-  // Whether the current group's lines are wanted at all.
-  bool groupSelected = true;
-  const auto unwanted = [&](std::string_view key, bool translation) {
-    return selection != nullptr && inGroup &&
-           (!groupSelected || !selects(*selection, translationsNamed, key, translation));
-  };
-  LineFeeds feeds(text);
   std::size_t start = 0;
   while (start < text.size()) {
-    // Most lines of a real entry are translations no reader asks for: such a line is
-    // passed over by its key, its value never looked at.
+    // Most lines of a real entry are translations no reader asks for: they are passed
+    // over by their keys, their values never looked at.
     if (selection != nullptr && inGroup) {
-      const PlainKey plain = plainKeyAt(text, start);
-      if (!plain.key.empty() && unwanted(plain.key, plain.translation)) {
-        const std::size_t end = feeds.next(start);
-        if (end == LineFeeds::npos) break;
-        start = end + 1;
-        continue;
-      }
+      start = passUnwantedLines(text, start, wanted, feeds);
+      if (start == text.size()) break;
     }
     std::size_t end = feeds.next(start);
     if (end == LineFeeds::npos) end = text.size();
@@ -312,8 +304,8 @@ bool readKeyFile(std::string_view text, bool strict,
     using Kind = KeyFileLine::Kind;
     if (parsed.kind == Kind::kBlank || parsed.kind == Kind::kComment) continue;
     // A line the caller does not want is passed over unread.
-    if (parsed.kind == Kind::kEntry &&
-        unwanted(parsed.name, parsed.name.find('[') != std::string_view::npos)) {
+    if (parsed.kind == Kind::kEntry && selection != nullptr && inGroup &&
+        !wanted.wants(parsed.name, parsed.name.find('[') != std::string_view::npos)) {
       continue;
     }
     // A line that is not UTF-8 is ignored as a line: real entries carry a translation in
@@ -322,7 +314,7 @@ bool readKeyFile(std::string_view text, bool strict,
     if (parsed.kind == Kind::kGroup) {
       group = parsed.name;
       inGroup = true;
-      groupSelected = selection == nullptr || group == selection->group;
+      wanted.enterGroup(selection == nullptr || group == selection->group);
       entry(group, {}, {});
     } else if (parsed.kind == Kind::kEntry && inGroup) {
       entry(group, parsed.name, parsed.value);

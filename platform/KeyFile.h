@@ -48,13 +48,6 @@ bool readKeyFile(std::string_view text, bool strict,
                                           std::string_view raw)>& entry,
                  const KeyFileSelection* selection = nullptr);
 
-// The key of a line (from start to its line feed or the end of text) when the line is
-// plainly key=value: no control character before the '=', nor anything but blanks
-// before the key; then parseKeyFileLine makes it an entry with that very key. Empty
-// for every other line. This is how readKeyFile passes over unwanted lines while
-// looking at their keys alone.
-std::string_view plainKeyOfLine(std::string_view text, std::size_t start);
-
 // The value format.
 // Escapes a string value: backslash, line feed, tab, carriage return, leading space.
 std::string escapeKeyFileValue(std::string_view value);

@@ -96,62 +96,83 @@ TEST(DesktopEntryTest, ReadKeyFileSkipsBadLinesUnlessStrict) {
   EXPECT_FALSE(readKeyFile(text, true, collect));
 }
 
-// The quick look at a line's key that lets a reader pass over an unwanted line agrees
-// with the line grammar: whatever key it finds is the key parseKeyFileLine finds, and
-// every other line is left to the grammar.
-TEST(DesktopEntryTest, QuickKeyOfALineAgreesWithTheLineGrammar) {
+// Reading with a selection gives what reading everything gives, less the lines it does
+// not want, whatever the line: the lines a reader passes over by their keys alone are
+// exactly the key=value lines of the grammar. Each line is read with a selection that
+// wants its key and with one that wants none, alone, as the last line, and with the 64
+// bytes after it that a quick look at a line reads.
+TEST(DesktopEntryTest, LinesPassedOverByTheirKeysAreTheGrammarsKeyValueLines) {
   static const struct {
     const char* name;
     std::string line;
-    std::string key;  // what the quick look finds; "" leaves the line to the grammar
   } cases[] = {
-      {"plain", "Name=x", "Name"},
-      {"translation", "Name[de]=Dateien", "Name[de]"},
-      {"blanks around the key", " \t Comment[sr@latin]  = y", "Comment[sr@latin]"},
-      {"a blank inside the key", "Key with space=x", "Key with space"},
-      {"second '=' is value", "Na=me=x", "Na"},
-      {"empty value", "Name[de]=", "Name[de]"},
-      {"key of eight bytes", "Keywords=a;b;", "Keywords"},
-      {"key of sixteen bytes", "X-GNOME-Keyword1=a", "X-GNOME-Keyword1"},
-      {"long key with locale", "X-GNOME-FullName[zh_TW]=\xe6\x96\x87", "X-GNOME-FullName[zh_TW]"},
-      {"bracket right before '='", "Name[=x", "Name["},
-      {"key past 32 bytes", "X-Desktop-File-Install-Version[zh_TW]=0.26",
-       "X-Desktop-File-Install-Version[zh_TW]"},
-      {"'=' at byte 32", std::string(31, 'K') + "=x", std::string(31, 'K')},
-      {"blanks before a long key", "  " + std::string(40, 'K') + "[de] =x",
-       std::string(40, 'K') + "[de]"},
-      {"UTF-8 key", "\xd0\x9a\xd0\xbb\xd1\x8e\xd1\x87[ru]=x",
-       "\xd0\x9a\xd0\xbb\xd1\x8e\xd1\x87[ru]"},
-      {"key not UTF-8", "Name[de]\xff=x", "Name[de]\xff"},
-      {"tab before '='", "Name\t=x", ""},
-      {"carriage return first", "\rName=x", ""},
-      {"control character in key", "Na\x01me[de]=x", ""},
-      {"DEL in key", "Name[d\x7f]=x", ""},
-      {"NUL in key", std::string("Na\0me=x", 8), ""},
-      {"no key", "=x", ""},
-      {"only blanks before '='", "        =x", ""},
-      {"no '='", "Name[de] Dateien", ""},
-      {"no '=' in eight bytes", "Name[de]", ""},
-      {"comment", "# Name=x", ""},
-      {"group header", "[Desktop Entry]", ""},
-      {"group-like key", "[Group]=x", ""},
-      {"blank", "   ", ""},
-      {"empty", "", ""},
+      {"plain", "Name=x"},
+      {"translation", "Name[de]=Dateien"},
+      {"blanks around the key", " \t Comment[sr@latin]  = y"},
+      {"blank before '='", "Name[de] =x"},
+      {"a blank inside the key", "Key with space=x"},
+      {"second '=' is value", "Na=me=x"},
+      {"empty value", "Name[de]="},
+      {"key of sixteen bytes", "X-GNOME-Keyword1=a"},
+      {"long key with locale", "X-GNOME-FullName[zh_TW]=\xe6\x96\x87"},
+      {"bracket right before '='", "Name[=x"},
+      {"key past 32 bytes", "X-Desktop-File-Install-Version[zh_TW]=0.26"},
+      {"'=' at byte 31", std::string(31, 'K') + "=x"},
+      {"'=' at byte 32", std::string(32, 'K') + "=x"},
+      {"blanks before a long key", "  " + std::string(40, 'K') + "[de] =x"},
+      {"UTF-8 key", "\xd0\x9a\xd0\xbb\xd1\x8e\xd1\x87[ru]=x"},
+      {"key not UTF-8", "Name[de]\xff=x"},
+      {"value not UTF-8", "Name[de]=\xff"},
+      {"tab before '='", "Name\t=x"},
+      {"carriage return first", "\rName=x"},
+      {"carriage return last", "Name[de]=x\r"},
+      {"control character in key", "Na\x01me[de]=x"},
+      {"DEL in key", "Name[d\x7f]=x"},
+      {"NUL in key", std::string("Na\0me=x", 8)},
+      {"no key", "=x"},
+      {"only blanks before '='", "        =x"},
+      {"no '='", "Name[de] Dateien"},
+      {"no '=' before the line feed", "Name[de]\nDateien=x"},
+      {"long value", "Name[de]=" + std::string(200, 'v')},
+      {"comment", "# Name=x"},
+      {"group header", "[Desktop Entry]"},
+      {"group-like key", "[Group]=x"},
+      {"blank", "   "},
+      {"empty", ""},
   };
-  // Alone, at the end of the text, between other lines, and with enough text after it
-  // for the look 16 bytes at a time.
+  using Seen = std::vector<std::tuple<std::string, std::string, std::string>>;
+  const auto read = [](std::string_view text, const KeyFileSelection* selection, Seen& seen) {
+    return readKeyFile(
+        text, true,
+        [&](std::string_view group, std::string_view key, std::string_view raw) {
+          if (!key.empty()) seen.emplace_back(group, key, raw);
+        },
+        selection);
+  };
   for (const auto& c : cases) {
-    for (const auto& [before, after] : {std::pair<std::string, std::string>{"", ""},
-                                        {"A=b\n", "\nName=ok\n"},
-                                        {"", "\n=value past the line\n"},
-                                        {"A=b\n", "\n=" + std::string(64, 'v') + "\n"}}) {
-      const std::string text = before + c.line + after;
-      const std::string_view key = plainKeyOfLine(text, before.size());
-      EXPECT_EQ(key, c.key) << c.name << " / " << after;
-      const KeyFileLine parsed = parseKeyFileLine(c.line);
-      if (!key.empty()) {
-        EXPECT_EQ(parsed.kind, KeyFileLine::Kind::kEntry) << c.name;
-        EXPECT_EQ(parsed.name, key) << c.name;
+    const KeyFileLine parsed = parseKeyFileLine(c.line);
+    const std::vector<std::string_view> itsKey = {parsed.name, "Exec"};
+    const std::vector<std::string_view> none = {"Exec"};
+    for (const auto& [before, after] :
+         {std::pair<std::string, std::string>{"", ""},
+          {"A=b\n", "\nName[fr]=ok\n"},
+          {"", "\nExec=" + std::string(64, 'v') + "\n"},
+          {"Name[x]=" + std::string(20, 'y') + "\n", "\nName[fr]=" + std::string(80, 'v')}}) {
+      const std::string text = "[Desktop Entry]\n" + before + c.line + after;
+      Seen all;
+      const bool wellFormed = read(text, nullptr, all);
+      for (const auto* keys : {&itsKey, &none}) {
+        const KeyFileSelection selection{"Desktop Entry", keys};
+        Seen selected;
+        EXPECT_EQ(read(text, &selection, selected), wellFormed) << c.name << " / " << after;
+        if (!wellFormed) continue;
+        Seen wanted;
+        for (const auto& seen : all) {
+          if (std::find(keys->begin(), keys->end(), std::get<1>(seen)) != keys->end()) {
+            wanted.push_back(seen);
+          }
+        }
+        EXPECT_EQ(selected, wanted) << c.name << " / " << after;
       }
     }
   }
