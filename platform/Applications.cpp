@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "platform/Handles.h"
@@ -224,10 +227,7 @@ void Applications::listAll() {
   walk.followLinks(
       [this](std::size_t index) -> FolderWalk::Files& { return *folders_[index].files; });
   for (auto& folder : folders_) folder.probed.clear();
-  firstFolder_.clear();
-  for (std::size_t i = 0; i < folders_.size(); ++i) {
-    for (const auto& [id, file] : *folders_[i].files) firstFolder_.try_emplace(id, i);
-  }
+  firstFolder_.reset();
 }
 
 const std::unordered_map<std::string, std::string>& Applications::filesOf(std::size_t index) {
@@ -317,8 +317,14 @@ std::optional<std::size_t> Applications::firstFolderOf(const std::string& id, st
   if (listed_) {
     // Once listed, one look at the index: asking for every ID of a long list of folders
     // costs nothing per folder.
-    const auto found = firstFolder_.find(id);
-    if (found == firstFolder_.end() || found->second >= limit) return std::nullopt;
+    if (!firstFolder_) {
+      firstFolder_.emplace();
+      for (std::size_t i = 0; i < folders_.size(); ++i) {
+        for (const auto& [known, file] : *folders_[i].files) firstFolder_->try_emplace(known, i);
+      }
+    }
+    const auto found = firstFolder_->find(id);
+    if (found == firstFolder_->end() || found->second >= limit) return std::nullopt;
     return found->second;
   }
   for (std::size_t i = 0; i < limit; ++i) {
@@ -337,12 +343,7 @@ std::optional<std::string> Applications::fileOf(const std::string& id) {
   return pathOf(*index, *fileIn(*index, id));
 }
 
-const Application* Applications::load(const std::string& id, std::size_t index,
-                                      const std::string& relative) {
-  // Keyed by ID within the folder: one file can be listed under two IDs (a symlinked
-  // folder), and one ID of a folder always names the same file.
-  auto& loaded = folders_[index].loaded;
-  if (const auto found = loaded.find(id); found != loaded.end()) return found->second.get();
+const std::vector<std::string_view>& Applications::entryKeys() {
   // Only the keys that decide whether the entry is installed, what it answers, and how
   // it ranks among entries of the same name.
   static const std::vector<std::string_view> kKeys = {"Type",      "Hidden",     "TryExec",
@@ -352,36 +353,142 @@ const Application* Applications::load(const std::string& id, std::size_t index,
     entryKeys_ = kKeys;
     entryKeys_.insert(entryKeys_.end(), localizedNameKeys_.begin(), localizedNameKeys_.end());
   }
-  std::unique_ptr<Application> application;
-  const int folder = openFolder(index);
+  return entryKeys_;
+}
+
+Applications::Draft Applications::readEntry(std::size_t index, const std::string& relative,
+                                            int folder, std::string& buffer) const {
   const auto entry = folder >= 0
-                         ? DesktopEntry::load(relative, folder, &entryKeys_, &buffer_)
-                         : DesktopEntry::load(pathOf(index, relative), -1, &entryKeys_, &buffer_);
-  const auto tryExec = entry ? entry->value("TryExec") : std::nullopt;
-  const auto program = entry ? entry->execProgram() : std::nullopt;
-  const auto exec = entry ? entry->raw("Exec") : std::nullopt;
-  const bool usable = entry && entry->raw("Type") == "Application" && !entry->boolean("Hidden") &&
-                      (!tryExec || tryExec->empty() || programExists(*tryExec)) &&
-                      (!exec || exec->empty() || (program && programExists(*program)));
-  if (usable) {
-    application = std::make_unique<Application>();
+                         ? DesktopEntry::load(relative, folder, &entryKeys_, &buffer)
+                         : DesktopEntry::load(pathOf(index, relative), -1, &entryKeys_, &buffer);
+  Draft draft;
+  if (!entry || entry->raw("Type") != "Application" || entry->boolean("Hidden")) return draft;
+  auto program = entry->execProgram();
+  const auto exec = entry->raw("Exec");
+  // An Exec line that starts no program makes no application.
+  draft.execsProgram = exec && !exec->empty();
+  if (draft.execsProgram && !program) return draft;
+  if (auto tryExec = entry->value("TryExec"); tryExec && !tryExec->empty()) {
+    draft.tryExec = std::move(*tryExec);
+  }
+  auto application = std::make_unique<Application>();
+  application->name = entry->value("Name").value_or("");
+  application->program = std::move(program).value_or("");
+  application->mimeTypes = std::string(entry->raw("MimeType").value_or(""));
+  for (const std::string& key : localizedNameKeys_) {
+    if (auto name = entry->value(key)) {
+      application->localizedName = std::move(*name);
+      break;
+    }
+  }
+  application->exec = entry->value("Exec").value_or("");
+  application->noDisplay = entry->boolean("NoDisplay");
+  application->onlyShowIn = entry->list("OnlyShowIn");
+  application->notShowIn = entry->list("NotShowIn");
+  draft.application = std::move(application);
+  return draft;
+}
+
+const Application* Applications::load(const std::string& id, std::size_t index,
+                                      const std::string& relative) {
+  // Keyed by ID within the folder: one file can be listed under two IDs (a symlinked
+  // folder), and one ID of a folder always names the same file.
+  auto& loaded = folders_[index].loaded;
+  if (const auto found = loaded.find(id); found != loaded.end()) return found->second.get();
+  entryKeys();
+  return settle(id, index, relative, readEntry(index, relative, openFolder(index), buffer_));
+}
+
+const Application* Applications::settle(const std::string& id, std::size_t index,
+                                        const std::string& relative, Draft draft) {
+  std::unique_ptr<Application>& application = draft.application;
+  if (application != nullptr &&
+      ((draft.tryExec && !programExists(*draft.tryExec)) ||
+       (draft.execsProgram && !programExists(application->program)))) {
+    application.reset();
+  }
+  if (application != nullptr) {
     application->id = id;
     application->path = pathOf(index, relative);
-    application->name = entry->value("Name").value_or("");
-    application->program = program.value_or("");
-    application->mimeTypes = std::string(entry->raw("MimeType").value_or(""));
-    for (const std::string& key : localizedNameKeys_) {
-      if (auto name = entry->value(key)) {
-        application->localizedName = std::move(*name);
-        break;
+  }
+  return folders_[index].loaded.emplace(id, std::move(application)).first->second.get();
+}
+
+void Applications::readAndSettle(std::size_t index, const std::vector<Unread>& unread) {
+  if (unread.empty()) return;
+  entryKeys();
+  const int folder = openFolder(index);
+  // Reading an entry is a few system calls and a pass over its text, and depends on
+  // nothing else: helper threads read the entries in order, a bounded stretch ahead,
+  // while this thread settles each in order as soon as it is read (reading it itself
+  // when no helper has). An entry goes from unclaimed to claimed (by the one thread that
+  // reads it) to read; a helper that fails to read one gives it back unclaimed.
+  enum State : int { kUnclaimed, kClaimed, kRead };
+  const std::size_t count = unread.size();
+  std::vector<Draft> entries(count);
+  std::vector<std::atomic<int>> states(count);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> settled{0};  // the entries before it are settled
+  std::atomic<bool> stop{false};
+  const auto claim = [&](std::size_t k) {
+    int expected = kUnclaimed;
+    return states[k].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire);
+  };
+  const auto help = [&] {
+    std::string buffer;
+    for (std::size_t k = next++; k < count; k = next++) {
+      // What is read waits in memory until it is settled: stay a stretch ahead at most.
+      for (std::size_t done = settled; k >= done + kEntriesReadAhead && !stop; done = settled) {
+        settled.wait(done);
+      }
+      if (stop) return;
+      if (!claim(k)) continue;
+      try {
+        entries[k] = readEntry(index, *unread[k].relative, folder, buffer);
+        states[k].store(kRead, std::memory_order_release);
+      } catch (...) {
+        states[k].store(kUnclaimed, std::memory_order_release);
+        states[k].notify_one();
+        return;
+      }
+      states[k].notify_one();
+    }
+  };
+  std::vector<std::thread> helpers;
+  if (count >= kEntriesReadAlone) {
+    const unsigned readers = std::min(std::thread::hardware_concurrency(), kMaxReaders);
+    for (unsigned i = 0; i < readers; ++i) {
+      try {
+        helpers.emplace_back(help);
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: the others share the work
       }
     }
-    application->exec = entry->value("Exec").value_or("");
-    application->noDisplay = entry->boolean("NoDisplay");
-    application->onlyShowIn = entry->list("OnlyShowIn");
-    application->notShowIn = entry->list("NotShowIn");
   }
-  return loaded.emplace(id, std::move(application)).first->second.get();
+  const auto joinHelpers = [&] {
+    stop = true;
+    settled.notify_all();
+    for (auto& helper : helpers) helper.join();
+  };
+  try {
+    for (std::size_t k = 0; k < count; ++k) {
+      for (int state; (state = states[k].load(std::memory_order_acquire)) != kRead;) {
+        if (state == kClaimed) {
+          states[k].wait(kClaimed, std::memory_order_acquire);
+        } else if (claim(k)) {
+          entries[k] = readEntry(index, *unread[k].relative, folder, buffer_);
+          break;
+        }
+      }
+      settle(*unread[k].id, index, *unread[k].relative, std::move(entries[k]));
+      settled = k + 1;
+      settled.notify_all();
+    }
+  } catch (...) {
+    joinHelpers();
+    throw;
+  }
+  joinHelpers();
 }
 
 const Application* Applications::find(const std::string& id) {
@@ -397,16 +504,26 @@ const Application* Applications::find(const std::string& id) {
 
 std::vector<const Application*> Applications::all() {
   std::vector<const Application*> result;
+  // Whether a folder so far holds a file: until one does, nothing is masked.
+  bool filesBefore = false;
   for (std::size_t i = 0; i < folders_.size(); ++i) {
     // The folder's entries in ID order, without copying their names.
     std::vector<const std::pair<const std::string, std::string>*> files;
     files.reserve(filesOf(i).size());
-    for (const auto& file : filesOf(i)) files.push_back(&file);
+    for (const auto& file : filesOf(i)) {
+      if (!filesBefore || !maskedBefore(i, file.first)) files.push_back(&file);
+    }
+    filesBefore = filesBefore || !filesOf(i).empty();
     std::sort(files.begin(), files.end(),
               [](const auto* a, const auto* b) { return a->first < b->first; });
+    // The entries not read yet are read, a few at once.
+    std::vector<Unread> unread;
     for (const auto* file : files) {
-      if (maskedBefore(i, file->first)) continue;
-      if (const Application* application = load(file->first, i, file->second)) {
+      if (!folders_[i].loaded.contains(file->first)) unread.push_back({&file->first, &file->second});
+    }
+    readAndSettle(i, unread);
+    for (const auto* file : files) {
+      if (const Application* application = folders_[i].loaded.at(file->first).get()) {
         result.push_back(application);
       }
     }
@@ -444,7 +561,7 @@ void Applications::reload() {
   }
   identified_ = false;
   listed_ = false;
-  firstFolder_.clear();
+  firstFolder_.reset();
   byId_.clear();
   programs_.clear();
 }

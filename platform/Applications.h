@@ -117,6 +117,34 @@ class Applications final {
   int openFolder(std::size_t index);
   static constexpr std::size_t kMaxOpenFolders = 8;
   std::vector<std::size_t> openFolders_;  // the open folders, in the order opened
+  // The keys read of every entry.
+  const std::vector<std::string_view>& entryKeys();
+  // An entry's application as far as its file alone tells: whether its programs exist
+  // is left to settle.
+  struct Draft {
+    // Null when the file is no entry of an application, or one to be skipped.
+    std::unique_ptr<Application> application;
+    std::optional<std::string> tryExec;  // TryExec, when not empty
+    bool execsProgram = false;           // Exec is not empty: its program must exist
+  };
+  // The draft of a file that filesOf(index) lists, read into buffer; folder is the open
+  // folder or -1. Touches nothing else, so that several threads can read at once.
+  Draft readEntry(std::size_t index, const std::string& relative, int folder,
+                  std::string& buffer) const;
+  // The entries of files that filesOf(index) lists, read and settled (see settle), in
+  // their order; read by a few threads at once when they are many.
+  struct Unread {
+    const std::string* id;
+    const std::string* relative;
+  };
+  void readAndSettle(std::size_t index, const std::vector<Unread>& unread);
+  static constexpr std::size_t kEntriesReadAlone = 64;  // fewer are read by one thread
+  static constexpr std::size_t kEntriesReadAhead = 256;
+  static constexpr unsigned kMaxReaders = 4;
+  // The application a draft of an ID's file makes (null: not installable), remembered
+  // as load's.
+  const Application* settle(const std::string& id, std::size_t index, const std::string& relative,
+                            Draft draft);
   // Where a program would be run from (see findProgram), asked once per name.
   bool programExists(const std::string& program);
   std::vector<Folder> folders_;
@@ -127,9 +155,9 @@ class Applications final {
   std::string buffer_;  // every entry is read into it in turn
   std::unordered_map<std::string, bool> programs_;
   std::unordered_map<std::string, const Application*> byId_;
-  // Once every folder is listed: the first folder holding each ID. The keys are those
-  // of the folders' file maps.
-  std::unordered_map<std::string_view, std::size_t> firstFolder_;
+  // Once every folder is listed, made when first asked: the first folder holding each
+  // ID. The keys are those of the folders' file maps.
+  std::optional<std::unordered_map<std::string_view, std::size_t>> firstFolder_;
   bool identified_ = false;
   bool listed_ = false;
   // The identities (device, inode) of the present folders.

@@ -85,7 +85,11 @@ class Wanted {
         translationsNamed_(keys_ != nullptr &&
                            std::any_of(keys_->begin(), keys_->end(), [](std::string_view key) {
                              return key.find('[') != std::string_view::npos;
-                           })) {}
+                           })) {
+    if (keys_ != nullptr) {
+      for (const std::string_view key : *keys_) named_ |= signature(key);
+    }
+  }
 
   void enterGroup(bool selected) { groupSelected_ = selected; }
 
@@ -96,11 +100,23 @@ class Wanted {
     if (!groupSelected_) return false;
     if (keys_ == nullptr) return !translation;
     if (translation && !translationsNamed_) return false;
+    // Most keys that are not asked for differ from every key that is in their length
+    // or their first or last byte.
+    if ((named_ & signature(key)) == 0) return false;
     return std::find(keys_->begin(), keys_->end(), key) != keys_->end();
   }
 
  private:
+  // One of 64 bits for a key, by its length and its first and last bytes.
+  static std::uint64_t signature(std::string_view key) {
+    if (key.empty()) return 0;
+    const auto mix = key.size() * 7 + static_cast<unsigned char>(key.front()) * 3 +
+                     static_cast<unsigned char>(key.back());
+    return std::uint64_t{1} << (mix % 64);
+  }
+
   const std::vector<std::string_view>* keys_;
+  std::uint64_t named_ = 0;  // the signatures of the keys asked for
   bool translationsNamed_;
   bool groupSelected_ = true;
 };

@@ -1,6 +1,7 @@
 // URL parsing as strict as a real URL parser: only the characters a URL may hold,
 // a well-formed scheme, complete percent escapes. The path is percent-decoded.
 #include <algorithm>
+#include <array>
 
 #include "platform/Platform.h"
 #include "platform/Text.h"
@@ -25,26 +26,30 @@ bool isURLCharacter(char c) {
   return kAllowed.find(c) != std::string_view::npos;
 }
 
-bool isUnreservedInPath(char c) {
-  if (isAlpha(c) || isDigit(c)) return true;
-  static constexpr std::string_view kAllowed = "-._~/!$&'()*+,;=:@";
-  return kAllowed.find(c) != std::string_view::npos;
-}
+// The bytes a path keeps unescaped in a URL.
+constexpr std::array<bool, 256> kUnreservedInPath = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 'a'; c <= 'z'; ++c) bytes[c] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) bytes[c] = true;
+  for (int c = '0'; c <= '9'; ++c) bytes[c] = true;
+  for (const char c : std::string_view("-._~/!$&'()*+,;=:@")) bytes[static_cast<unsigned char>(c)] = true;
+  return bytes;
+}();
 
-std::string percentEncodePath(std::string_view path) {
+// Appends the path to out, percent-escaping what a URL's path cannot hold as it is.
+void appendPercentEncodedPath(std::string_view path, std::string& out) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : path) {
-    if (isUnreservedInPath(c)) {
-      out += c;
-    } else {
-      const auto u = static_cast<unsigned char>(c);
-      out += '%';
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
-    }
+  out.reserve(out.size() + path.size());
+  std::size_t run = 0;  // the start of the bytes kept as they are, not appended yet
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto u = static_cast<unsigned char>(path[i]);
+    if (kUnreservedInPath[u]) continue;
+    out.append(path, run, i - run);
+    const char escape[] = {'%', kHex[u >> 4], kHex[u & 0xF]};
+    out.append(escape, sizeof escape);
+    run = i + 1;
   }
-  return out;
+  out.append(path, run, path.size() - run);
 }
 
 std::optional<std::string> percentDecode(std::string_view text) {
@@ -120,7 +125,8 @@ URL URL::fileURLWithPath(std::string_view path) {
   URL url;
   url.scheme_ = "file";
   url.path_ = std::string(path);
-  url.text_ = "file://" + percentEncodePath(path);
+  url.text_ = "file://";
+  appendPercentEncodedPath(path, url.text_);
   return url;
 }
 
@@ -133,7 +139,7 @@ URL URL::appendingPathComponent(std::string_view component) const {
   const std::size_t end = text_.find_first_of("?#");
   std::string head = text_.substr(0, end);
   if (head.empty() || head.back() != '/') head += '/';
-  head += percentEncodePath(component);
+  appendPercentEncodedPath(component, head);
   url.text_ = head + (end == std::string::npos ? std::string() : text_.substr(end));
   url.path_ = path;
   return url;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -88,6 +89,56 @@ TEST(FreedesktopTest, DesktopFileIdsAndFolderPrecedence) {
   EXPECT_EQ(paths,
             (std::vector<std::string>{tree.dataHome() + "/applications/mine.desktop",
                                       tree.dataDirs() + "/applications/vendor/sub/tool.desktop"}));
+}
+
+// A folder of many entries is read several at a time: the listing is the same as asking
+// for each ID alone, in ID order, whatever each entry is and whether it was asked for
+// before the listing.
+TEST(FreedesktopTest, ManyEntriesListAsEachAlone) {
+  XdgTree tree;
+  tree.program("editor");
+  const std::string variants[] = {
+      kEntry,
+      std::string(kEntry) + "Hidden=true\n",
+      std::string(kEntry) + "TryExec=missing-program\n",
+      "[Desktop Entry]\nType=Application\nExec=missing %u\n",
+      std::string(kEntry) + "Name[de]=Bearbeiter\nbroken line\n",
+      "[Desktop Entry]\nType=Link\nURL=https://x\n",
+      std::string(kEntry) + "Comment[de]=" + std::string(5000, 'c') + "\n",
+  };
+  std::vector<std::string> ids;
+  for (int i = 0; i < 700; ++i) {
+    const std::string id = "app" + std::to_string(i * 7919 % 700);
+    ids.push_back(id);
+    tree.write("system/applications/" + id + ".desktop", variants[i % std::size(variants)]);
+    // Every tenth is masked by the user's own entry, which is not installed.
+    if (i % 10 == 0) tree.write("data/applications/" + id + ".desktop", "[Desktop Entry]\n");
+  }
+  std::sort(ids.begin(), ids.end());
+  std::vector<std::string> expected;
+  {
+    Freedesktop alone;
+    for (const std::string& id : ids) {
+      if (const auto urls = alone.LSCopyApplicationURLsForBundleIdentifier(id)) {
+        expected.push_back(urls->front().path());
+      }
+    }
+  }
+  ASSERT_GT(expected.size(), 100u);
+  ASSERT_LT(expected.size(), ids.size() / 2);
+  for (const bool someAskedFirst : {false, true}) {
+    Freedesktop platform;
+    if (someAskedFirst) {
+      for (std::size_t k = 0; k < ids.size(); k += 3) {
+        platform.LSCopyApplicationURLsForBundleIdentifier(ids[k]);
+      }
+    }
+    std::optional<std::vector<URL>> all;
+    ASSERT_TRUE(platform.LSCopyAllApplicationURLs(all).ok());
+    std::vector<std::string> paths;
+    for (const auto& url : *all) paths.push_back(url.path());
+    EXPECT_EQ(paths, expected) << someAskedFirst;
+  }
 }
 
 // One ID, two files in one folder: the file nearest the top has it, whether the

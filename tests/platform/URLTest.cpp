@@ -81,6 +81,8 @@ TEST(URLTest, FileURLsRoundTripThroughParsing) {
     EXPECT_EQ(again->path(), path);
   }
   EXPECT_EQ(URL::fileURLWithPath("/a b").absoluteString(), "file:///a%20b");
+  EXPECT_EQ(URL::fileURLWithPath("/a%b  c/\xc3\xa9#").absoluteString(),
+            "file:///a%25b%20%20c/%C3%A9%23");
 }
 
 TEST(URLTest, AppendsOnePathComponent) {
