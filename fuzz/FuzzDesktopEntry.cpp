@@ -1,7 +1,8 @@
 // Fuzz target of desktop entries: whatever the reader accepts holds keys and values that
 // stay on their line, keys that name no translation it was not asked for, and text that
 // is UTF-8; reading is deterministic and alike from text and from a file; asking for a
-// few keys keeps exactly those of the whole entry and accepts exactly the same files;
+// few keys keeps exactly those of the whole entry and accepts exactly the same files,
+// with translations passed over a line or 64 bytes of lines at a time;
 // a line that is not UTF-8, put anywhere between two lines, is passed over and nothing
 // else changes; the program Exec starts is the first word of Exec.
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "fuzz/FuzzTree.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DesktopExec.h"
+#include "platform/KeyFile.h"
 #include "platform/MimeAppsList.h"
 
 namespace {
@@ -62,6 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       "Type", "Hidden", "TryExec", "Exec", "Name", "MimeType", "NoDisplay", "Name[de]"};
   const auto some = platform::DesktopEntry::parse(text, &kKeys);
   check(some.has_value() == entry.has_value(), "asking for keys accepts the same files");
+  // Asking for no translation, where translations are passed over by the '[' of their
+  // keys, 64 bytes of lines at a time where the processor can, and one line at a time.
+  static const std::vector<std::string_view> kUntranslated(kKeys.begin(), kKeys.end() - 1);
+  const auto untranslated = platform::DesktopEntry::parse(text, &kUntranslated);
+  const bool wide = platform::allowWideKeyFileScan(false);
+  const auto narrow = platform::DesktopEntry::parse(text, &kUntranslated);
+  platform::allowWideKeyFileScan(wide);
+  check(untranslated.has_value() == entry.has_value() && narrow.has_value() == entry.has_value(),
+        "asking for untranslated keys accepts the same files either way");
 
   scratch.write("entry.desktop", text);
   const auto loaded = platform::DesktopEntry::load(scratch.path() + "/entry.desktop");
@@ -86,6 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (key.find('[') == std::string_view::npos) {
       check(some->raw(key) == entry->raw(key), "every key asked for is kept");
     }
+  }
+  check(rawOf(*untranslated) == rawOf(*narrow) && untranslated->entries().size() <= raw.size(),
+        "the untranslated keys asked for are read alike either way");
+  for (const auto key : kUntranslated) {
+    check(untranslated->raw(key) == entry->raw(key), "every untranslated key asked for is kept");
   }
 
   if (const auto program = entry->execProgram()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "platform/Text.h"
@@ -273,12 +277,112 @@ bool passesOver(const char* p, const Wanted& wanted) {
 #endif
 }
 
+#if defined(__x86_64__)
+#define VRAX_WIDE_KEY_SCAN 1
+
+// Passes over, 64 bytes at a time, the lines from start on (a line's start) that are
+// plain key=value lines the reader does not want, who wants no translation: a line that
+// starts with its key and whose first '=' comes before any control character. Such a
+// line is parsed as key=value with that key, and needs no other look: its key is
+// compared only when it is no translation. Answers where the first line that may be
+// anything else starts; every line before it is passed over.
+//
+// The lines of 64 bytes are judged at once from masks of their bytes, one bit a byte.
+// Subtracting the lines' first bytes from their keys' possible ends (every '=' and
+// control character) sets the bits of each key and clears the end it stops at;
+// subtracting them again from those ends and the keys' '['s clears the first of these
+// in each key, which is its end only when the key has no '['. A key that runs past 64
+// bytes carries its borrow into the next; a line is judged once its key ends, and the
+// marks of one line come before those of the next.
+[[gnu::target("avx512bw")]] std::size_t passUnwantedWide(std::string_view text, std::size_t start,
+                                                          const Wanted& wanted) {
+  const char* const data = text.data();
+  std::uint64_t lineStarts = 1;  // whether the next 64 bytes start a line
+  unsigned char keyBorrow = 0;
+  unsigned char bracketBorrow = 0;
+  std::size_t lastStart = start;  // of the lines met so far
+  for (std::size_t at = start; text.size() - at >= 64; at += 64) {
+    const __m512i x = _mm512_loadu_si512(data + at);
+    // One bit a byte of the 64, set where the byte is c.
+#define VRAX_BYTES_EQUAL(c) \
+  static_cast<std::uint64_t>(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c)))
+    const std::uint64_t feeds = VRAX_BYTES_EQUAL('\n');
+    const std::uint64_t controls =
+        static_cast<std::uint64_t>(_mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(0x20))) |
+        VRAX_BYTES_EQUAL('\x7f');
+    const std::uint64_t brackets = VRAX_BYTES_EQUAL('[');
+    const std::uint64_t starts = feeds << 1 | lineStarts;
+    lineStarts = feeds >> 63;
+    const std::uint64_t stops = VRAX_BYTES_EQUAL('=') | controls;
+    unsigned long long keys = 0;
+    keyBorrow = _subborrow_u64(keyBorrow, stops, starts, &keys);
+    const std::uint64_t ends = stops & ~keys;  // where each key stops
+    keys &= ~stops;
+    const std::uint64_t marks = (brackets & keys) | ends;
+    unsigned long long beforeMarks = 0;
+    bracketBorrow = _subborrow_u64(bracketBorrow, marks, starts, &beforeMarks);
+    const std::uint64_t untranslated = marks & ~beforeMarks & ends & ~controls;
+    // A line that starts with a blank, '#', '[', '=' or a control character; a key
+    // stopped by a control character; a key without '[', which is looked at.
+    const std::uint64_t odd =
+        starts & (VRAX_BYTES_EQUAL(' ') | VRAX_BYTES_EQUAL('#') | brackets | stops);
+#undef VRAX_BYTES_EQUAL
+    for (std::uint64_t marked = odd | (ends & controls) | untranslated; marked != 0;
+         marked &= marked - 1) {
+      // The line of a mark starts at or before it.
+      const std::uint64_t bit = marked & (0 - marked);
+      const std::uint64_t before = starts & (bit | (bit - 1));
+      const std::size_t line =
+          before != 0 ? at + 63 - static_cast<std::size_t>(std::countl_zero(before)) : lastStart;
+      if ((bit & untranslated) == 0 || (bit & odd) != 0) return line;
+      std::size_t end = at + static_cast<std::size_t>(std::countr_zero(bit));
+      while (data[end - 1] == ' ') --end;
+      if (wanted.wants(text.substr(line, end - line), false)) return line;
+    }
+    if (starts != 0) lastStart = at + 63 - static_cast<std::size_t>(std::countl_zero(starts));
+  }
+  return lastStart;
+}
+
+// The first line feed at or after at; npos when none.
+[[gnu::target("avx512bw")]] std::size_t lineFeedWide(std::string_view text, std::size_t at) {
+  for (; text.size() - at >= 64; at += 64) {
+    const __m512i x = _mm512_loadu_si512(text.data() + at);
+    const auto feeds =
+        static_cast<std::uint64_t>(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\n')));
+    if (feeds != 0) return at + static_cast<std::size_t>(std::countr_zero(feeds));
+  }
+  return text.find('\n', at);
+}
+
+// Whether passUnwantedWide is used: when the processor has what it needs, unless
+// allowWideKeyFileScan says otherwise.
+std::atomic<bool>& wideScan() {
+  static std::atomic<bool> wide{__builtin_cpu_supports("avx512bw") != 0};
+  return wide;
+}
+#endif
+
 // Passes over the unwanted lines from start on that passesOver knows by their keys,
 // going from line to line by the listed line feeds: a line does not wait for the look
 // at the one before, and none costs a call or a branch on how long it is. Answers
 // where the first line left to the full grammar starts.
 std::size_t passUnwantedLines(std::string_view text, std::size_t start, const Wanted& wanted,
-                              LineFeeds& feeds) {
+                              LineFeeds& feeds, bool wide) {
+#if defined(VRAX_WIDE_KEY_SCAN)
+  // Translations go 64 bytes at a time, any other line by its key alone.
+  if (wide && wanted.noTranslation()) {
+    for (;;) {
+      start = passUnwantedWide(text, start, wanted);
+      if (text.size() - start < 32 || !passesOver(text.data() + start, wanted)) return start;
+      const std::size_t feed = lineFeedWide(text, start);
+      if (feed == std::string_view::npos) return text.size();
+      start = feed + 1;
+    }
+  }
+#else
+  static_cast<void>(wide);
+#endif
   for (;;) {
     const auto listed = feeds.listedFrom(start);
     // The last line, without a line feed, is left to the full grammar.
@@ -302,6 +406,13 @@ bool readKeyFile(std::string_view text, bool strict,
                  const KeyFileSelection* selection) {
   Wanted wanted(selection);
   LineFeeds feeds(text);
+#if defined(VRAX_WIDE_KEY_SCAN)
+  // The lines left to the full grammar are few when translations go 64 bytes at a time,
+  // and found one by one.
+  const bool wide = selection != nullptr && wideScan().load(std::memory_order_relaxed);
+#else
+  const bool wide = false;
+#endif
   std::string_view group;
   bool inGroup = false;
   std::size_t start = 0;
@@ -309,10 +420,14 @@ bool readKeyFile(std::string_view text, bool strict,
     // Most lines of a real entry are translations no reader asks for: they are passed
     // over by their keys, their values never looked at.
     if (selection != nullptr && inGroup) {
-      start = passUnwantedLines(text, start, wanted, feeds);
+      start = passUnwantedLines(text, start, wanted, feeds, wide);
       if (start == text.size()) break;
     }
+#if defined(VRAX_WIDE_KEY_SCAN)
+    std::size_t end = wide ? lineFeedWide(text, start) : feeds.next(start);
+#else
     std::size_t end = feeds.next(start);
+#endif
     if (end == LineFeeds::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
@@ -339,6 +454,16 @@ bool readKeyFile(std::string_view text, bool strict,
     }
   }
   return true;
+}
+
+bool allowWideKeyFileScan(bool allow) {
+#if defined(VRAX_WIDE_KEY_SCAN)
+  static const bool kSupported = __builtin_cpu_supports("avx512bw") != 0;
+  return wideScan().exchange(allow && kSupported);
+#else
+  static_cast<void>(allow);
+  return false;
+#endif
 }
 
 std::string escapeKeyFileValue(std::string_view value) {

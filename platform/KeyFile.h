@@ -48,6 +48,11 @@ bool readKeyFile(std::string_view text, bool strict,
                                           std::string_view raw)>& entry,
                  const KeyFileSelection* selection = nullptr);
 
+// Whether readKeyFile may pass over translations 64 bytes at a time, where the processor
+// can (it does by default); the lines it reads are the same either way. Answers whether
+// it did before. For tests of both ways.
+bool allowWideKeyFileScan(bool allow);
+
 // The value format.
 // Escapes a string value: backslash, line feed, tab, carriage return, leading space.
 std::string escapeKeyFileValue(std::string_view value);

@@ -99,8 +99,10 @@ TEST(DesktopEntryTest, ReadKeyFileSkipsBadLinesUnlessStrict) {
 // Reading with a selection gives what reading everything gives, less the lines it does
 // not want, whatever the line: the lines a reader passes over by their keys alone are
 // exactly the key=value lines of the grammar. Each line is read with a selection that
-// wants its key and with one that wants none, alone, as the last line, and with the 64
-// bytes after it that a quick look at a line reads.
+// wants its key and with one that wants none: alone, as the last line, with the 64
+// bytes after it that a quick look at a line reads, and after lines that put it at
+// every place of the 64 bytes that are looked at together; lines 64 bytes at a time
+// and one at a time.
 TEST(DesktopEntryTest, LinesPassedOverByTheirKeysAreTheGrammarsKeyValueLines) {
   static const struct {
     const char* name;
@@ -117,6 +119,10 @@ TEST(DesktopEntryTest, LinesPassedOverByTheirKeysAreTheGrammarsKeyValueLines) {
       {"long key with locale", "X-GNOME-FullName[zh_TW]=\xe6\x96\x87"},
       {"bracket right before '='", "Name[=x"},
       {"key past 32 bytes", "X-Desktop-File-Install-Version[zh_TW]=0.26"},
+      {"key past 64 bytes", std::string(70, 'K') + "[de]=x"},
+      {"untranslated key past 64 bytes", std::string(70, 'K') + "=x"},
+      {"control character past 64 bytes", std::string(70, 'K') + "\x01[de]=x"},
+      {"wanted key with blanks before '='", "Exec   =x"},
       {"'=' at byte 31", std::string(31, 'K') + "=x"},
       {"'=' at byte 32", std::string(32, 'K') + "=x"},
       {"blanks before a long key", "  " + std::string(40, 'K') + "[de] =x"},
@@ -149,33 +155,44 @@ TEST(DesktopEntryTest, LinesPassedOverByTheirKeysAreTheGrammarsKeyValueLines) {
         },
         selection);
   };
-  for (const auto& c : cases) {
-    const KeyFileLine parsed = parseKeyFileLine(c.line);
-    const std::vector<std::string_view> itsKey = {parsed.name, "Exec"};
-    const std::vector<std::string_view> none = {"Exec"};
-    for (const auto& [before, after] :
-         {std::pair<std::string, std::string>{"", ""},
-          {"A=b\n", "\nName[fr]=ok\n"},
-          {"", "\nExec=" + std::string(64, 'v') + "\n"},
-          {"Name[x]=" + std::string(20, 'y') + "\n", "\nName[fr]=" + std::string(80, 'v')}}) {
-      const std::string text = "[Desktop Entry]\n" + before + c.line + after;
-      Seen all;
-      const bool wellFormed = read(text, nullptr, all);
-      for (const auto* keys : {&itsKey, &none}) {
-        const KeyFileSelection selection{"Desktop Entry", keys};
-        Seen selected;
-        EXPECT_EQ(read(text, &selection, selected), wellFormed) << c.name << " / " << after;
-        if (!wellFormed) continue;
-        Seen wanted;
-        for (const auto& seen : all) {
-          if (std::find(keys->begin(), keys->end(), std::get<1>(seen)) != keys->end()) {
-            wanted.push_back(seen);
+  std::vector<std::pair<std::string, std::string>> places = {
+      {"", ""},
+      {"A=b\n", "\nName[fr]=ok\n"},
+      {"", "\nExec=" + std::string(64, 'v') + "\n"},
+      {"Name[x]=" + std::string(20, 'y') + "\n", "\nName[fr]=" + std::string(80, 'v')}};
+  for (std::size_t shift = 0; shift < 64; ++shift) {
+    places.emplace_back("Name[x]=" + std::string(shift, 'y') + "\nIcon=i\n",
+                        "\nName[fr]=" + std::string(150, 'v') + "\n");
+  }
+  const bool wideBefore = allowWideKeyFileScan(true);
+  for (const bool wide : {true, false}) {
+    allowWideKeyFileScan(wide);
+    for (const auto& c : cases) {
+      const KeyFileLine parsed = parseKeyFileLine(c.line);
+      const std::vector<std::string_view> itsKey = {parsed.name, "Exec"};
+      const std::vector<std::string_view> none = {"Exec"};
+      for (const auto& [before, after] : places) {
+        const std::string text = "[Desktop Entry]\n" + before + c.line + after;
+        Seen all;
+        const bool wellFormed = read(text, nullptr, all);
+        for (const auto* keys : {&itsKey, &none}) {
+          const KeyFileSelection selection{"Desktop Entry", keys};
+          Seen selected;
+          EXPECT_EQ(read(text, &selection, selected), wellFormed)
+              << c.name << " / " << before.size() << " / " << wide;
+          if (!wellFormed) continue;
+          Seen wanted;
+          for (const auto& seen : all) {
+            if (std::find(keys->begin(), keys->end(), std::get<1>(seen)) != keys->end()) {
+              wanted.push_back(seen);
+            }
           }
+          EXPECT_EQ(selected, wanted) << c.name << " / " << before.size() << " / " << wide;
         }
-        EXPECT_EQ(selected, wanted) << c.name << " / " << after;
       }
     }
   }
+  allowWideKeyFileScan(wideBefore);
 }
 
 // Reading with a selection gives the same as reading everything and keeping what the
@@ -216,26 +233,32 @@ TEST(DesktopEntryTest, ASelectionOnlyLeavesOutTheLinesItDoesNotWant) {
   const std::vector<std::string_view> untranslated = {"Name", "Exec", "MimeType"};
   const KeyFileSelection selections[] = {
       {"Desktop Entry", nullptr}, {"Desktop Entry", &named}, {"Desktop Entry", &untranslated}};
-  for (const std::string& text : texts) {
-    for (const KeyFileSelection& selection : selections) {
-      Seen all;
-      Seen selected;
-      const bool wellFormed = read(text, nullptr, all);
-      EXPECT_EQ(read(text, &selection, selected), wellFormed) << text.substr(0, 60);
-      if (!wellFormed) continue;
-      Seen wanted;
-      for (const auto& [group, key, raw] : all) {
-        const bool asked = selection.keys != nullptr
-                               ? std::find(selection.keys->begin(), selection.keys->end(), key) !=
-                                     selection.keys->end()
-                               : key.find('[') == std::string::npos;
-        if (key.empty() || (group == selection.group && asked)) {
-          wanted.emplace_back(group, key, raw);
+  // Lines 64 bytes at a time and one at a time.
+  const bool wideBefore = allowWideKeyFileScan(true);
+  for (const bool wide : {true, false}) {
+    allowWideKeyFileScan(wide);
+    for (const std::string& text : texts) {
+      for (const KeyFileSelection& selection : selections) {
+        Seen all;
+        Seen selected;
+        const bool wellFormed = read(text, nullptr, all);
+        EXPECT_EQ(read(text, &selection, selected), wellFormed) << text.substr(0, 60) << wide;
+        if (!wellFormed) continue;
+        Seen wanted;
+        for (const auto& [group, key, raw] : all) {
+          const bool asked = selection.keys != nullptr
+                                 ? std::find(selection.keys->begin(), selection.keys->end(),
+                                             key) != selection.keys->end()
+                                 : key.find('[') == std::string::npos;
+          if (key.empty() || (group == selection.group && asked)) {
+            wanted.emplace_back(group, key, raw);
+          }
         }
+        EXPECT_EQ(selected, wanted) << text.substr(0, 60) << wide;
       }
-      EXPECT_EQ(selected, wanted) << text.substr(0, 60);
     }
   }
+  allowWideKeyFileScan(wideBefore);
 }
 
 // The two key-file readers share one check of untrusted text: a desktop entry is refused,
