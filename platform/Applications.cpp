@@ -16,6 +16,7 @@
 #include <thread>
 #include <tuple>
 
+#include "platform/DesktopExec.h"
 #include "platform/Handles.h"
 #include "platform/MimeAppsList.h"
 #include "platform/XdgDirs.h"
@@ -45,6 +46,14 @@ bool nearerTop(std::string_view a, std::string_view b) {
     a.remove_prefix(slashA + 1);
     b.remove_prefix(slashB + 1);
   }
+}
+
+// a followed by b, made at its size at once.
+std::string joined(std::string_view a, std::string_view b) {
+  std::string result;
+  result.reserve(a.size() + b.size());
+  result.append(a).append(b);
+  return result;
 }
 
 // A folder's identity: the same folder under any name, reached through any link.
@@ -156,10 +165,11 @@ class FolderWalk {
       if (name == "." || name == "..") continue;
       if (isEntryName(name)) {
         // A name that is no valid ID (a line break, a tab, '=' ...) is no application.
-        std::string id = prefix + std::string(name);
+        std::string id = joined(prefix, name);
         if (!isValidDesktopFileId(id)) continue;
-        std::string file = relative + std::string(name);
-        const auto [known, added] = files.try_emplace(std::move(id), file);
+        std::string file = joined(relative, name);
+        // The file stays this one's when the ID is known already.
+        const auto [known, added] = files.try_emplace(std::move(id), std::move(file));
         if (!added && nearerTop(file, known->second)) known->second = std::move(file);
         continue;
       }
@@ -297,7 +307,11 @@ void Applications::closeFolders() {
 }
 
 std::string Applications::pathOf(std::size_t index, const std::string& relative) const {
-  return folders_[index].path + "/" + relative;
+  const std::string& folder = folders_[index].path;
+  std::string path;
+  path.reserve(folder.size() + 1 + relative.size());
+  path.append(folder).append(1, '/').append(relative);
+  return path;
 }
 
 bool Applications::programExists(const std::string& program) {
@@ -363,17 +377,21 @@ Applications::Draft Applications::readEntry(std::size_t index, const std::string
                          : DesktopEntry::load(pathOf(index, relative), -1, &entryKeys_, &buffer);
   Draft draft;
   if (!entry || entry->raw("Type") != "Application" || entry->boolean("Hidden")) return draft;
-  auto program = entry->execProgram();
-  const auto exec = entry->raw("Exec");
+  auto exec = entry->value("Exec");
   // An Exec line that starts no program makes no application.
   draft.execsProgram = exec && !exec->empty();
-  if (draft.execsProgram && !program) return draft;
+  std::string program;
+  if (draft.execsProgram) {
+    auto argv = parseExec(*exec);
+    if (!argv || argv->front().empty()) return draft;
+    program = std::move(argv->front());
+  }
   if (auto tryExec = entry->value("TryExec"); tryExec && !tryExec->empty()) {
     draft.tryExec = std::move(*tryExec);
   }
   auto application = std::make_unique<Application>();
   application->name = entry->value("Name").value_or("");
-  application->program = std::move(program).value_or("");
+  application->program = std::move(program);
   application->mimeTypes = std::string(entry->raw("MimeType").value_or(""));
   for (const std::string& key : localizedNameKeys_) {
     if (auto name = entry->value(key)) {
@@ -381,7 +399,7 @@ Applications::Draft Applications::readEntry(std::size_t index, const std::string
       break;
     }
   }
-  application->exec = entry->value("Exec").value_or("");
+  application->exec = std::move(exec).value_or("");
   application->noDisplay = entry->boolean("NoDisplay");
   application->onlyShowIn = entry->list("OnlyShowIn");
   application->notShowIn = entry->list("NotShowIn");
@@ -414,8 +432,11 @@ const Application* Applications::settle(const std::string& id, std::size_t index
   return folders_[index].loaded.emplace(id, std::move(application)).first->second.get();
 }
 
-void Applications::readAndSettle(std::size_t index, const std::vector<Unread>& unread) {
-  if (unread.empty()) return;
+std::vector<const Application*> Applications::readAndSettle(std::size_t index,
+                                                            const std::vector<Unread>& unread) {
+  std::vector<const Application*> settledApplications;
+  if (unread.empty()) return settledApplications;
+  settledApplications.reserve(unread.size());
   entryKeys();
   const int folder = openFolder(index);
   // Reading an entry is a few system calls and a pass over its text, and depends on
@@ -480,7 +501,8 @@ void Applications::readAndSettle(std::size_t index, const std::vector<Unread>& u
           break;
         }
       }
-      settle(*unread[k].id, index, *unread[k].relative, std::move(entries[k]));
+      settledApplications.push_back(
+          settle(*unread[k].id, index, *unread[k].relative, std::move(entries[k])));
       settled = k + 1;
       settled.notify_all();
     }
@@ -489,6 +511,7 @@ void Applications::readAndSettle(std::size_t index, const std::vector<Unread>& u
     throw;
   }
   joinHelpers();
+  return settledApplications;
 }
 
 const Application* Applications::find(const std::string& id) {
@@ -516,16 +539,23 @@ std::vector<const Application*> Applications::all() {
     filesBefore = filesBefore || !filesOf(i).empty();
     std::sort(files.begin(), files.end(),
               [](const auto* a, const auto* b) { return a->first < b->first; });
-    // The entries not read yet are read, a few at once.
+    // The entries not read yet are read, a few at once; the others were before.
+    std::vector<const Application*> applications(files.size());
     std::vector<Unread> unread;
-    for (const auto* file : files) {
-      if (!folders_[i].loaded.contains(file->first)) unread.push_back({&file->first, &file->second});
-    }
-    readAndSettle(i, unread);
-    for (const auto* file : files) {
-      if (const Application* application = folders_[i].loaded.at(file->first).get()) {
-        result.push_back(application);
+    std::vector<std::size_t> places;  // of the unread in files
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      const auto& loaded = folders_[i].loaded;
+      if (const auto found = loaded.find(files[k]->first); found != loaded.end()) {
+        applications[k] = found->second.get();
+      } else {
+        unread.push_back({&files[k]->first, &files[k]->second});
+        places.push_back(k);
       }
+    }
+    const auto read = readAndSettle(i, unread);
+    for (std::size_t n = 0; n < read.size(); ++n) applications[places[n]] = read[n];
+    for (const Application* application : applications) {
+      if (application != nullptr) result.push_back(application);
     }
   }
   return result;

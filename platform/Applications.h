@@ -131,13 +131,14 @@ class Applications final {
   // folder or -1. Touches nothing else, so that several threads can read at once.
   Draft readEntry(std::size_t index, const std::string& relative, int folder,
                   std::string& buffer) const;
-  // The entries of files that filesOf(index) lists, read and settled (see settle), in
-  // their order; read by a few threads at once when they are many.
+  // The applications of files that filesOf(index) lists, in their order: their entries
+  // read (by a few threads at once when they are many) and settled (see settle).
   struct Unread {
     const std::string* id;
     const std::string* relative;
   };
-  void readAndSettle(std::size_t index, const std::vector<Unread>& unread);
+  std::vector<const Application*> readAndSettle(std::size_t index,
+                                                const std::vector<Unread>& unread);
   static constexpr std::size_t kEntriesReadAlone = 64;  // fewer are read by one thread
   static constexpr std::size_t kEntriesReadAhead = 256;
   static constexpr unsigned kMaxReaders = 4;

@@ -61,9 +61,12 @@ std::optional<std::vector<std::string>> parseExec(std::string_view value) {
       }
       i += 2;
     } else {
-      word += c;
+      // A run of ordinary characters goes into the word at once.
+      const std::size_t end = value.find_first_of(" \t\n\"'\\", i + 1);
+      const std::size_t stop = end == std::string_view::npos ? value.size() : end;
+      word.append(value, i, stop - i);
       inWord = true;
-      ++i;
+      i = stop;
     }
   }
   if (inWord) argv.push_back(std::move(word));

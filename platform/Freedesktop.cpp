@@ -289,10 +289,10 @@ std::optional<std::vector<URL>> Freedesktop::LSCopyApplicationURLsForBundleIdent
 }
 
 Status Freedesktop::LSCopyAllApplicationURLs(std::optional<std::vector<URL>>& result) {
+  const auto all = applications().all();
   std::vector<URL> urls;
-  for (const Application* application : applications().all()) {
-    urls.push_back(URL::fileURLWithPath(application->path));
-  }
+  urls.reserve(all.size());
+  for (const Application* application : all) urls.push_back(URL::fileURLWithPath(application->path));
   result = std::move(urls);
   return Status();
 }

@@ -495,6 +495,7 @@ std::string escapeKeyFileValue(std::string_view value) {
 }
 
 std::string unescapeKeyFileValue(std::string_view raw) {
+  if (raw.find('\\') == std::string_view::npos) return std::string(raw);
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
