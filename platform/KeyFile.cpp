@@ -365,8 +365,10 @@ std::atomic<bool>& wideScan() {
 
 // Passes over the unwanted lines from start on that passesOver knows by their keys,
 // going from line to line by the listed line feeds: a line does not wait for the look
-// at the one before, and none costs a call or a branch on how long it is. Answers
-// where the first line left to the full grammar starts.
+// at the one before, and none costs a call or a branch on how long it is. When wide and
+// no translation is wanted, 64 bytes of lines are judged at once (passUnwantedWide)
+// and only the lines it leaves are looked at alone. Answers where the first line left
+// to the full grammar starts.
 std::size_t passUnwantedLines(std::string_view text, std::size_t start, const Wanted& wanted,
                               LineFeeds& feeds, bool wide) {
 #if defined(VRAX_WIDE_KEY_SCAN)
