@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,14 @@ bool nearerTop(std::string_view a, std::string_view b) {
     a.remove_prefix(slashA + 1);
     b.remove_prefix(slashB + 1);
   }
+}
+
+// How many processors this process may run on.
+unsigned usableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
 }
 
 // a followed by b, made at its size at once.
@@ -476,9 +485,9 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
     }
   };
   std::vector<std::thread> helpers;
-  if (count >= kEntriesReadAlone) {
-    const unsigned readers = std::min(std::thread::hardware_concurrency(), kMaxReaders);
-    for (unsigned i = 0; i < readers; ++i) {
+  // One processor to run on (taskset, a container's share) reads alone.
+  if (const unsigned cores = usableProcessors(); count >= kEntriesReadAlone && cores > 1) {
+    for (unsigned i = 0; i < std::min(cores, kMaxReaders); ++i) {
       try {
         helpers.emplace_back(help);
       } catch (const std::system_error&) {

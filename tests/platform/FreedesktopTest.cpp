@@ -1,6 +1,7 @@
 // The real platform on small hand-made trees: which entries are installed, how the
 // association lists combine, bundles, names, types and folders.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,19 +127,34 @@ TEST(FreedesktopTest, ManyEntriesListAsEachAlone) {
   }
   ASSERT_GT(expected.size(), 100u);
   ASSERT_LT(expected.size(), ids.size() / 2);
-  for (const bool someAskedFirst : {false, true}) {
-    Freedesktop platform;
-    if (someAskedFirst) {
-      for (std::size_t k = 0; k < ids.size(); k += 3) {
-        platform.LSCopyApplicationURLsForBundleIdentifier(ids[k]);
-      }
+  // On every processor this may run on, and on one alone, which reads alone.
+  cpu_set_t processors;
+  ASSERT_EQ(sched_getaffinity(0, sizeof processors, &processors), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &processors)) {
+      CPU_SET(cpu, &one);
+      break;
     }
-    std::optional<std::vector<URL>> all;
-    ASSERT_TRUE(platform.LSCopyAllApplicationURLs(all).ok());
-    std::vector<std::string> paths;
-    for (const auto& url : *all) paths.push_back(url.path());
-    EXPECT_EQ(paths, expected) << someAskedFirst;
   }
+  for (const cpu_set_t* set : {&processors, &one}) {
+    ASSERT_EQ(sched_setaffinity(0, sizeof *set, set), 0);
+    for (const bool someAskedFirst : {false, true}) {
+      Freedesktop platform;
+      if (someAskedFirst) {
+        for (std::size_t k = 0; k < ids.size(); k += 3) {
+          platform.LSCopyApplicationURLsForBundleIdentifier(ids[k]);
+        }
+      }
+      std::optional<std::vector<URL>> all;
+      ASSERT_TRUE(platform.LSCopyAllApplicationURLs(all).ok());
+      std::vector<std::string> paths;
+      for (const auto& url : *all) paths.push_back(url.path());
+      EXPECT_EQ(paths, expected) << someAskedFirst << " " << CPU_COUNT(set);
+    }
+  }
+  sched_setaffinity(0, sizeof processors, &processors);
 }
 
 // One ID, two files in one folder: the file nearest the top has it, whether the
