@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -449,45 +451,60 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
   entryKeys();
   const int folder = openFolder(index);
   // Reading an entry is a few system calls and a pass over its text, and depends on
-  // nothing else: helper threads read the entries in order, a bounded stretch ahead,
-  // while this thread settles each in order as soon as it is read (reading it itself
-  // when no helper has). An entry goes from unclaimed to claimed (by the one thread that
-  // reads it) to read; a helper that fails to read one gives it back unclaimed.
+  // nothing else: helper threads and this one read the entries in order, a bounded
+  // stretch ahead of the settling, and this thread settles each in order as soon as it
+  // is read. An entry goes from unclaimed to claimed (by the one thread that reads it)
+  // to read; a helper that fails to read one gives it back unclaimed. A thread blocks
+  // only when it has nothing to read: this one for an entry a helper is reading, a
+  // helper for room ahead.
   enum State : int { kUnclaimed, kClaimed, kRead };
   const std::size_t count = unread.size();
   std::vector<Draft> entries(count);
   std::vector<std::atomic<int>> states(count);
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> settled{0};  // the entries before it are settled
+  std::atomic<int> waitingForRoom{0};   // helpers blocked until more is settled
   std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable readCondition;  // an entry was read or given back
+  std::condition_variable roomCondition;  // an entry was settled, or stop was set
   const auto claim = [&](std::size_t k) {
     int expected = kUnclaimed;
     return states[k].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire);
+  };
+  // Sets an entry's state and wakes this thread if it waits for it: the lock makes the
+  // change seen by a waiter's check, or the waiter already waiting.
+  const auto publish = [&](std::size_t k, State state) {
+    states[k].store(state, std::memory_order_release);
+    { const std::lock_guard<std::mutex> lock(mutex); }
+    readCondition.notify_one();
   };
   const auto help = [&] {
     std::string buffer;
     for (std::size_t k = next++; k < count; k = next++) {
       // What is read waits in memory until it is settled: stay a stretch ahead at most.
-      for (std::size_t done = settled; k >= done + kEntriesReadAhead && !stop; done = settled) {
-        settled.wait(done);
+      if (k >= settled + kEntriesReadAhead) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++waitingForRoom;
+        roomCondition.wait(lock, [&] { return stop || k < settled + kEntriesReadAhead; });
+        --waitingForRoom;
       }
       if (stop) return;
       if (!claim(k)) continue;
       try {
         entries[k] = readEntry(index, *unread[k].relative, folder, buffer);
-        states[k].store(kRead, std::memory_order_release);
       } catch (...) {
-        states[k].store(kUnclaimed, std::memory_order_release);
-        states[k].notify_one();
+        publish(k, kUnclaimed);
         return;
       }
-      states[k].notify_one();
+      publish(k, kRead);
     }
   };
   std::vector<std::thread> helpers;
-  // One processor to run on (taskset, a container's share) reads alone.
+  // This thread reads too; one processor to run on (taskset, a container's share) reads
+  // alone.
   if (const unsigned cores = usableProcessors(); count >= kEntriesReadAlone && cores > 1) {
-    for (unsigned i = 0; i < std::min(cores, kMaxReaders); ++i) {
+    for (unsigned i = 1; i < std::min(cores, kMaxReaders); ++i) {
       try {
         helpers.emplace_back(help);
       } catch (const std::system_error&) {
@@ -496,24 +513,39 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
     }
   }
   const auto joinHelpers = [&] {
-    stop = true;
-    settled.notify_all();
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+    }
+    roomCondition.notify_all();
     for (auto& helper : helpers) helper.join();
   };
   try {
     for (std::size_t k = 0; k < count; ++k) {
-      for (int state; (state = states[k].load(std::memory_order_acquire)) != kRead;) {
-        if (state == kClaimed) {
-          states[k].wait(kClaimed, std::memory_order_acquire);
-        } else if (claim(k)) {
+      while (states[k].load(std::memory_order_acquire) != kRead) {
+        if (claim(k)) {
           entries[k] = readEntry(index, *unread[k].relative, folder, buffer_);
           break;
         }
+        // A helper is reading it: read one further on meanwhile, or wait when there is
+        // none to read.
+        if (const std::size_t ahead = next++; ahead < count && ahead < k + kEntriesReadAhead) {
+          if (claim(ahead)) {
+            entries[ahead] = readEntry(index, *unread[ahead].relative, folder, buffer_);
+            states[ahead].store(kRead, std::memory_order_release);
+          }
+          continue;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        readCondition.wait(lock, [&] { return states[k].load() != kClaimed; });
       }
       settledApplications.push_back(
           settle(*unread[k].id, index, *unread[k].relative, std::move(entries[k])));
       settled = k + 1;
-      settled.notify_all();
+      if (waitingForRoom != 0) {
+        { const std::lock_guard<std::mutex> lock(mutex); }
+        roomCondition.notify_all();
+      }
     }
   } catch (...) {
     joinHelpers();
