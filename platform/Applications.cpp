@@ -390,19 +390,17 @@ Applications::Draft Applications::readEntry(std::size_t index, const std::string
   if (!entry || entry->raw("Type") != "Application" || entry->boolean("Hidden")) return draft;
   auto exec = entry->value("Exec");
   // An Exec line that starts no program makes no application.
-  draft.execsProgram = exec && !exec->empty();
-  std::string program;
-  if (draft.execsProgram) {
-    auto argv = parseExec(*exec);
-    if (!argv || argv->front().empty()) return draft;
-    program = std::move(argv->front());
+  std::optional<std::string> program;
+  if (exec && !exec->empty()) {
+    program = execProgram(*exec);
+    if (!program) return draft;
   }
   if (auto tryExec = entry->value("TryExec"); tryExec && !tryExec->empty()) {
     draft.tryExec = std::move(*tryExec);
   }
   auto application = std::make_unique<Application>();
   application->name = entry->value("Name").value_or("");
-  application->program = std::move(program);
+  application->program = std::move(program).value_or("");
   application->mimeTypes = std::string(entry->raw("MimeType").value_or(""));
   for (const std::string& key : localizedNameKeys_) {
     if (auto name = entry->value(key)) {
@@ -433,7 +431,7 @@ const Application* Applications::settle(const std::string& id, std::size_t index
   std::unique_ptr<Application>& application = draft.application;
   if (application != nullptr &&
       ((draft.tryExec && !programExists(*draft.tryExec)) ||
-       (draft.execsProgram && !programExists(application->program)))) {
+       (!application->program.empty() && !programExists(application->program)))) {
     application.reset();
   }
   if (application != nullptr) {
@@ -472,6 +470,9 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
     int expected = kUnclaimed;
     return states[k].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire);
   };
+  const auto read = [&](std::size_t k, std::string& buffer) {
+    entries[k] = readEntry(index, *unread[k].relative, folder, buffer);
+  };
   // Sets an entry's state and wakes this thread if it waits for it: the lock makes the
   // change seen by a waiter's check, or the waiter already waiting.
   const auto publish = [&](std::size_t k, State state) {
@@ -492,7 +493,7 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
       if (stop) return;
       if (!claim(k)) continue;
       try {
-        entries[k] = readEntry(index, *unread[k].relative, folder, buffer);
+        read(k, buffer);
       } catch (...) {
         publish(k, kUnclaimed);
         return;
@@ -524,14 +525,14 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
     for (std::size_t k = 0; k < count; ++k) {
       while (states[k].load(std::memory_order_acquire) != kRead) {
         if (claim(k)) {
-          entries[k] = readEntry(index, *unread[k].relative, folder, buffer_);
+          read(k, buffer_);
           break;
         }
         // A helper is reading it: read one further on meanwhile, or wait when there is
         // none to read.
         if (const std::size_t ahead = next++; ahead < count && ahead < k + kEntriesReadAhead) {
           if (claim(ahead)) {
-            entries[ahead] = readEntry(index, *unread[ahead].relative, folder, buffer_);
+            read(ahead, buffer_);
             states[ahead].store(kRead, std::memory_order_release);
           }
           continue;

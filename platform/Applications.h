@@ -124,8 +124,9 @@ class Applications final {
   struct Draft {
     // Null when the file is no entry of an application, or one to be skipped.
     std::unique_ptr<Application> application;
-    std::optional<std::string> tryExec;  // TryExec, when not empty
-    bool execsProgram = false;           // Exec is not empty: its program must exist
+    // TryExec, when not empty; the program Exec starts (Application::program), when
+    // Exec is not empty: each must exist.
+    std::optional<std::string> tryExec;
   };
   // The draft of a file that filesOf(index) lists, read into buffer; folder is the open
   // folder or -1. Touches nothing else, so that several threads can read at once.

@@ -91,10 +91,8 @@ bool DesktopEntry::boolean(std::string_view key) const {
 
 std::optional<std::string> DesktopEntry::execProgram() const {
   const auto exec = value("Exec");
-  if (!exec || exec->empty()) return std::nullopt;
-  const auto argv = parseExec(*exec);
-  if (!argv || argv->empty() || argv->front().empty()) return std::nullopt;
-  return argv->front();
+  if (!exec) return std::nullopt;
+  return platform::execProgram(*exec);
 }
 
 }  // namespace platform

@@ -74,6 +74,12 @@ std::optional<std::vector<std::string>> parseExec(std::string_view value) {
   return argv;
 }
 
+std::optional<std::string> execProgram(std::string_view value) {
+  auto argv = parseExec(value);
+  if (!argv || argv->front().empty()) return std::nullopt;
+  return std::move(argv->front());
+}
+
 std::string quoteExecArgument(std::string_view argument) {
   constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
   constexpr std::string_view kEscaped = "\"`$\\";

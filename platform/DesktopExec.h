@@ -20,6 +20,10 @@ namespace platform {
 // malformed (an unterminated quote or a trailing backslash) or holds no word.
 std::optional<std::vector<std::string>> parseExec(std::string_view value);
 
+// The program the value starts, as written (its first word); none when the value is
+// empty, malformed or its first word is empty.
+std::optional<std::string> execProgram(std::string_view value);
+
 // One argument as it must be written in an Exec value: unchanged when it needs no
 // quoting, otherwise in double quotes with '"', '`', '$' and '\\' escaped. A '%' is
 // left alone (write "%%" for a literal percent sign); the empty argument is "\"\"".

@@ -355,13 +355,27 @@ bool passesOver(const char* p, const Wanted& wanted) {
   return text.find('\n', at);
 }
 
-// Whether passUnwantedWide is used: when the processor has what it needs, unless
-// allowWideKeyFileScan says otherwise.
+// Whether the processor has what passUnwantedWide needs.
+bool wideScanSupported() { return __builtin_cpu_supports("avx512bw") != 0; }
+
+// Whether passUnwantedWide is used: where it is supported, unless allowWideKeyFileScan
+// says otherwise.
 std::atomic<bool>& wideScan() {
-  static std::atomic<bool> wide{__builtin_cpu_supports("avx512bw") != 0};
+  static std::atomic<bool> wide{wideScanSupported()};
   return wide;
 }
 #endif
+
+// The first line feed at or after at (npos when none): 64 bytes at a time when wide,
+// from the listed line feeds otherwise.
+std::size_t nextLineFeed(std::string_view text, std::size_t at, LineFeeds& feeds, bool wide) {
+#if defined(VRAX_WIDE_KEY_SCAN)
+  if (wide) return lineFeedWide(text, at);
+#else
+  static_cast<void>(wide);
+#endif
+  return feeds.next(at);
+}
 
 // Passes over the unwanted lines from start on that passesOver knows by their keys,
 // going from line to line by the listed line feeds: a line does not wait for the look
@@ -425,11 +439,7 @@ bool readKeyFile(std::string_view text, bool strict,
       start = passUnwantedLines(text, start, wanted, feeds, wide);
       if (start == text.size()) break;
     }
-#if defined(VRAX_WIDE_KEY_SCAN)
-    std::size_t end = wide ? lineFeedWide(text, start) : feeds.next(start);
-#else
-    std::size_t end = feeds.next(start);
-#endif
+    std::size_t end = nextLineFeed(text, start, feeds, wide);
     if (end == LineFeeds::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
@@ -460,8 +470,7 @@ bool readKeyFile(std::string_view text, bool strict,
 
 bool allowWideKeyFileScan(bool allow) {
 #if defined(VRAX_WIDE_KEY_SCAN)
-  static const bool kSupported = __builtin_cpu_supports("avx512bw") != 0;
-  return wideScan().exchange(allow && kSupported);
+  return wideScan().exchange(allow && wideScanSupported());
 #else
   static_cast<void>(allow);
   return false;
