@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -368,50 +369,73 @@ std::optional<std::string> Applications::fileOf(const std::string& id) {
   return pathOf(*index, *fileIn(*index, id));
 }
 
+namespace {
+
+// The keys read of every entry, in this order (the places of Slot), then the localized
+// names: only those that decide whether the entry is installed, what it answers, and how
+// it ranks among entries of the same name.
+enum Slot : std::size_t {
+  kType,
+  kHidden,
+  kTryExec,
+  kExec,
+  kName,
+  kMimeType,
+  kNoDisplay,
+  kOnlyShowIn,
+  kNotShowIn,
+  kLocalizedNames
+};
+constexpr std::array<std::string_view, kLocalizedNames> kEntryKeys = {
+    "Type", "Hidden", "TryExec", "Exec", "Name", "MimeType", "NoDisplay", "OnlyShowIn", "NotShowIn"};
+
+}  // namespace
+
 const std::vector<std::string_view>& Applications::entryKeys() {
-  // Only the keys that decide whether the entry is installed, what it answers, and how
-  // it ranks among entries of the same name.
-  static const std::vector<std::string_view> kKeys = {"Type",      "Hidden",     "TryExec",
-                                                      "Exec",      "Name",       "MimeType",
-                                                      "NoDisplay", "OnlyShowIn", "NotShowIn"};
   if (entryKeys_.empty()) {
-    entryKeys_ = kKeys;
+    entryKeys_.assign(kEntryKeys.begin(), kEntryKeys.end());
     entryKeys_.insert(entryKeys_.end(), localizedNameKeys_.begin(), localizedNameKeys_.end());
   }
   return entryKeys_;
 }
 
 Applications::Draft Applications::readEntry(std::size_t index, const std::string& relative,
-                                            int folder, std::string& buffer) const {
-  const auto entry = folder >= 0
-                         ? DesktopEntry::load(relative, folder, &entryKeys_, &buffer)
-                         : DesktopEntry::load(pathOf(index, relative), -1, &entryKeys_, &buffer);
+                                            int folder, Scratch& scratch) const {
+  auto& values = scratch.values;
+  const bool read =
+      folder >= 0
+          ? DesktopEntry::loadRaw(relative, folder, entryKeys_, scratch.buffer, values)
+          : DesktopEntry::loadRaw(pathOf(index, relative), -1, entryKeys_, scratch.buffer, values);
   Draft draft;
-  if (!entry || entry->raw("Type") != "Application" || entry->boolean("Hidden")) return draft;
-  auto exec = entry->value("Exec");
+  if (!read || values[kType] != "Application" ||
+      (values[kHidden] && DesktopEntry::isTrue(*values[kHidden]))) {
+    return draft;
+  }
+  const auto value = [&](std::size_t slot) {
+    return values[slot] ? unescapeKeyFileValue(*values[slot]) : std::string();
+  };
+  std::string exec = value(kExec);
   // An Exec line that starts no program makes no application.
   std::optional<std::string> program;
-  if (exec && !exec->empty()) {
-    program = execProgram(*exec);
+  if (!exec.empty()) {
+    program = execProgram(exec);
     if (!program) return draft;
   }
-  if (auto tryExec = entry->value("TryExec"); tryExec && !tryExec->empty()) {
-    draft.tryExec = std::move(*tryExec);
-  }
+  if (std::string tryExec = value(kTryExec); !tryExec.empty()) draft.tryExec = std::move(tryExec);
   auto application = std::make_unique<Application>();
-  application->name = entry->value("Name").value_or("");
+  application->name = value(kName);
   application->program = std::move(program).value_or("");
-  application->mimeTypes = std::string(entry->raw("MimeType").value_or(""));
-  for (const std::string& key : localizedNameKeys_) {
-    if (auto name = entry->value(key)) {
-      application->localizedName = std::move(*name);
+  application->mimeTypes = values[kMimeType].value_or("");
+  for (std::size_t slot = kLocalizedNames; slot < values.size(); ++slot) {
+    if (values[slot]) {
+      application->localizedName = value(slot);
       break;
     }
   }
-  application->exec = std::move(exec).value_or("");
-  application->noDisplay = entry->boolean("NoDisplay");
-  application->onlyShowIn = entry->list("OnlyShowIn");
-  application->notShowIn = entry->list("NotShowIn");
+  application->exec = std::move(exec);
+  application->noDisplay = values[kNoDisplay] && DesktopEntry::isTrue(*values[kNoDisplay]);
+  if (values[kOnlyShowIn]) application->onlyShowIn = splitKeyFileList(*values[kOnlyShowIn]);
+  if (values[kNotShowIn]) application->notShowIn = splitKeyFileList(*values[kNotShowIn]);
   draft.application = std::move(application);
   return draft;
 }
@@ -423,7 +447,7 @@ const Application* Applications::load(const std::string& id, std::size_t index,
   auto& loaded = folders_[index].loaded;
   if (const auto found = loaded.find(id); found != loaded.end()) return found->second.get();
   entryKeys();
-  return settle(id, index, relative, readEntry(index, relative, openFolder(index), buffer_));
+  return settle(id, index, relative, readEntry(index, relative, openFolder(index), scratch_));
 }
 
 const Application* Applications::settle(const std::string& id, std::size_t index,
@@ -470,8 +494,8 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
     int expected = kUnclaimed;
     return states[k].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire);
   };
-  const auto read = [&](std::size_t k, std::string& buffer) {
-    entries[k] = readEntry(index, *unread[k].relative, folder, buffer);
+  const auto read = [&](std::size_t k, Scratch& scratch) {
+    entries[k] = readEntry(index, *unread[k].relative, folder, scratch);
   };
   // Sets an entry's state and wakes this thread if it waits for it: the lock makes the
   // change seen by a waiter's check, or the waiter already waiting.
@@ -481,7 +505,7 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
     readCondition.notify_one();
   };
   const auto help = [&] {
-    std::string buffer;
+    Scratch scratch;
     for (std::size_t k = next++; k < count; k = next++) {
       // What is read waits in memory until it is settled: stay a stretch ahead at most.
       if (k >= settled + kEntriesReadAhead) {
@@ -493,7 +517,7 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
       if (stop) return;
       if (!claim(k)) continue;
       try {
-        read(k, buffer);
+        read(k, scratch);
       } catch (...) {
         publish(k, kUnclaimed);
         return;
@@ -525,14 +549,14 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
     for (std::size_t k = 0; k < count; ++k) {
       while (states[k].load(std::memory_order_acquire) != kRead) {
         if (claim(k)) {
-          read(k, buffer_);
+          read(k, scratch_);
           break;
         }
         // A helper is reading it: read one further on meanwhile, or wait when there is
         // none to read.
         if (const std::size_t ahead = next++; ahead < count && ahead < k + kEntriesReadAhead) {
           if (claim(ahead)) {
-            read(ahead, buffer_);
+            read(ahead, scratch_);
             states[ahead].store(kRead, std::memory_order_release);
           }
           continue;

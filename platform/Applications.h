@@ -128,10 +128,15 @@ class Applications final {
     // Exec is not empty: each must exist.
     std::optional<std::string> tryExec;
   };
-  // The draft of a file that filesOf(index) lists, read into buffer; folder is the open
+  // What one thread reads entries with, kept from one entry to the next.
+  struct Scratch {
+    std::string buffer;                                   // the text of the entry
+    std::vector<std::optional<std::string_view>> values;  // of entryKeys_, into buffer
+  };
+  // The draft of a file that filesOf(index) lists, read with scratch; folder is the open
   // folder or -1. Touches nothing else, so that several threads can read at once.
   Draft readEntry(std::size_t index, const std::string& relative, int folder,
-                  std::string& buffer) const;
+                  Scratch& scratch) const;
   // The applications of files that filesOf(index) lists, in their order: their entries
   // read (by a few threads at once when they are many) and settled (see settle).
   struct Unread {
@@ -154,7 +159,7 @@ class Applications final {
   std::vector<std::string> localizedNameKeys_;  // "Name[de_DE]", "Name[de]", ...
   // The keys read of an entry: those of kKeys (see load) and localizedNameKeys_.
   std::vector<std::string_view> entryKeys_;
-  std::string buffer_;  // every entry is read into it in turn
+  Scratch scratch_;  // of this thread
   std::unordered_map<std::string, bool> programs_;
   std::unordered_map<std::string, const Application*> byId_;
   // Once every folder is listed, made when first asked: the first folder holding each

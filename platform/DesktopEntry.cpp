@@ -15,12 +15,9 @@ constexpr std::string_view kGroup = "Desktop Entry";
 
 }  // namespace
 
-std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text,
-                                                const std::vector<std::string_view>* keys) {
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
-  DesktopEntry desktopEntry;
-  // Room for every key asked for at once: most entries have most of them.
-  desktopEntry.rawEntries_.reserve(keys != nullptr ? keys->size() : 16);
+bool DesktopEntry::read(std::string_view text, const std::vector<std::string_view>* keys,
+                        const std::function<void(std::string_view key, std::string_view raw)>& entry) {
+  if (text.find('\0') != std::string_view::npos) return false;
   std::optional<std::string_view> firstGroup;
   // The keys asked for, or every untranslated one; the other lines are passed over
   // unread.
@@ -29,17 +26,27 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text,
       text, true,
       [&](std::string_view group, std::string_view key, std::string_view raw) {
         if (!firstGroup) firstGroup = group;
-        if (key.empty()) return;
-        for (auto& [name, value] : desktopEntry.rawEntries_) {
-          if (name == key) {
-            value = std::string(raw);
-            return;
-          }
-        }
-        desktopEntry.rawEntries_.emplace_back(std::string(key), std::string(raw));
+        if (!key.empty()) entry(key, raw);
       },
       &selection);
-  if (!wellFormed || firstGroup != kGroup) return std::nullopt;
+  return wellFormed && firstGroup == kGroup;
+}
+
+std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text,
+                                                const std::vector<std::string_view>* keys) {
+  DesktopEntry desktopEntry;
+  // Room for every key asked for at once: most entries have most of them.
+  desktopEntry.rawEntries_.reserve(keys != nullptr ? keys->size() : 16);
+  const bool wellFormed = read(text, keys, [&](std::string_view key, std::string_view raw) {
+    for (auto& [name, value] : desktopEntry.rawEntries_) {
+      if (name == key) {
+        value = std::string(raw);
+        return;
+      }
+    }
+    desktopEntry.rawEntries_.emplace_back(std::string(key), std::string(raw));
+  });
+  if (!wellFormed) return std::nullopt;
   return desktopEntry;
 }
 
@@ -51,6 +58,39 @@ std::optional<DesktopEntry> DesktopEntry::load(const std::string& path, int fold
                                       buffer != nullptr ? *buffer : own);
   if (!text) return std::nullopt;
   return parse(*text, keys);
+}
+
+bool DesktopEntry::parseRaw(std::string_view text, const std::vector<std::string_view>& keys,
+                            std::vector<std::optional<std::string_view>>& values) {
+  values.assign(keys.size(), std::nullopt);
+  return read(text, &keys, [&](std::string_view key, std::string_view raw) {
+    // Only the keys asked for come here, a few an entry: their first byte and length
+    // tell most apart.
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i].size() == key.size() && keys[i].front() == key.front() && keys[i] == key) {
+        values[i] = raw;  // a key written twice keeps its last value
+        return;
+      }
+    }
+  });
+}
+
+bool DesktopEntry::loadRaw(const std::string& path, int folder,
+                           const std::vector<std::string_view>& keys, std::string& buffer,
+                           std::vector<std::optional<std::string_view>>& values) {
+  const auto text =
+      readSmallFileInto(folder >= 0 ? folder : AT_FDCWD, path, kMaxDesktopEntryBytes, buffer);
+  return text && parseRaw(*text, keys, values);
+}
+
+bool DesktopEntry::isTrue(std::string_view raw) {
+  // The value's first word: blanks after it do not make it false.
+  const auto firstWordIsTrue = [](std::string_view value) {
+    value = value.substr(0, value.find_first_of(" \t\r\n\f\v"));
+    return value == "true" || value == "1";
+  };
+  if (raw.find('\\') == std::string_view::npos) return firstWordIsTrue(raw);
+  return firstWordIsTrue(unescapeKeyFileValue(raw));
 }
 
 std::vector<std::pair<std::string, std::string>> DesktopEntry::entries() const {
@@ -81,12 +121,8 @@ std::vector<std::string> DesktopEntry::list(std::string_view key) const {
 }
 
 bool DesktopEntry::boolean(std::string_view key) const {
-  // The value's first word: blanks after it do not make it false.
-  auto found = value(key);
-  if (!found) return false;
-  const std::size_t end = found->find_first_of(" \t\r\n\f\v");
-  if (end != std::string::npos) found->resize(end);
-  return *found == "true" || *found == "1";
+  const auto found = raw(key);
+  return found && isTrue(*found);
 }
 
 std::optional<std::string> DesktopEntry::execProgram() const {

@@ -32,6 +32,17 @@ class DesktopEntry {
                                           const std::vector<std::string_view>* keys = nullptr,
                                           std::string* buffer = nullptr);
 
+  // The raw values (see raw) of the keys asked for, by their place in keys, as views into
+  // text: a reader of many entries copies only what it keeps. A key absent from the
+  // entry is none. False when the text is not a desktop entry, as for parse.
+  static bool parseRaw(std::string_view text, const std::vector<std::string_view>& keys,
+                       std::vector<std::optional<std::string_view>>& values);
+  // The same of a file, read into buffer (see load); the views point into buffer.
+  static bool loadRaw(const std::string& path, int folder, const std::vector<std::string_view>& keys,
+                      std::string& buffer, std::vector<std::optional<std::string_view>>& values);
+  // Whether a raw value is true as boolean tells.
+  static bool isTrue(std::string_view raw);
+
   // The untranslated keys of [Desktop Entry] in file order, with their unescaped values
   // (a key written twice keeps its last value).
   std::vector<std::pair<std::string, std::string>> entries() const;
@@ -47,6 +58,11 @@ class DesktopEntry {
   std::optional<std::string> execProgram() const;
 
  private:
+  // Reads the text as parse does, giving entry each key=value line kept; false when it
+  // is not a desktop entry.
+  static bool read(std::string_view text, const std::vector<std::string_view>* keys,
+                   const std::function<void(std::string_view key, std::string_view raw)>& entry);
+
   // Keys and raw values of [Desktop Entry]; values are unescaped only when asked for.
   std::vector<std::pair<std::string, std::string>> rawEntries_;
 };
