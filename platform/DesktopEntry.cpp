@@ -17,11 +17,10 @@ constexpr std::string_view kGroup = "Desktop Entry";
 
 bool DesktopEntry::read(std::string_view text, const std::vector<std::string_view>* keys,
                         const std::function<void(std::string_view key, std::string_view raw)>& entry) {
-  if (text.find('\0') != std::string_view::npos) return false;
   std::optional<std::string_view> firstGroup;
   // The keys asked for, or every untranslated one; the other lines are passed over
-  // unread.
-  const KeyFileSelection selection{kGroup, keys};
+  // unread. A NUL byte anywhere makes no desktop entry.
+  const KeyFileSelection selection{kGroup, keys, true};
   const bool wellFormed = readKeyFile(
       text, true,
       [&](std::string_view group, std::string_view key, std::string_view raw) {

@@ -125,6 +125,22 @@ class Wanted {
   bool groupSelected_ = true;
 };
 
+// What a reader that refuses NUL bytes knows of them: the bytes before clean hold none,
+// and found is set once one is seen. The 64-byte scans note the stretches they looked
+// at; the bytes after clean are searched at the end.
+struct NulWatch {
+  std::size_t clean = 0;
+  bool found = false;
+
+  void looked(std::size_t begin, std::size_t end, bool nul) {
+    if (nul) {
+      found = true;
+    } else if (begin <= clean && end > clean) {
+      clean = end;
+    }
+  }
+};
+
 #if defined(__SSE2__)
 __m128i load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
@@ -294,15 +310,24 @@ bool passesOver(const char* p, const Wanted& wanted) {
 // in each key, which is its end only when the key has no '['. A key that runs past 64
 // bytes carries its borrow into the next; a line is judged once its key ends, and the
 // marks of one line come before those of the next.
+//
+// The bytes looked at are noted in nuls.
+[[gnu::target("avx512bw")]] bool holdsZero(__m512i least) {
+  return _mm512_cmpeq_epi8_mask(least, _mm512_setzero_si512()) != 0;
+}
+
 [[gnu::target("avx512bw")]] std::size_t passUnwantedWide(std::string_view text, std::size_t start,
-                                                          const Wanted& wanted) {
+                                                          const Wanted& wanted, NulWatch& nuls) {
   const char* const data = text.data();
   std::uint64_t lineStarts = 1;  // whether the next 64 bytes start a line
   unsigned char keyBorrow = 0;
   unsigned char bracketBorrow = 0;
   std::size_t lastStart = start;  // of the lines met so far
-  for (std::size_t at = start; text.size() - at >= 64; at += 64) {
+  __m512i least = _mm512_set1_epi8(-1);  // the least of the bytes looked at, bytewise
+  std::size_t at = start;
+  for (; text.size() - at >= 64; at += 64) {
     const __m512i x = _mm512_loadu_si512(data + at);
+    least = _mm512_min_epu8(least, x);
     // One bit a byte of the 64, set where the byte is c.
 #define VRAX_BYTES_EQUAL(c) \
   static_cast<std::uint64_t>(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c)))
@@ -334,25 +359,40 @@ bool passesOver(const char* p, const Wanted& wanted) {
       const std::uint64_t before = starts & (bit | (bit - 1));
       const std::size_t line =
           before != 0 ? at + 63 - static_cast<std::size_t>(std::countl_zero(before)) : lastStart;
-      if ((bit & untranslated) == 0 || (bit & odd) != 0) return line;
       std::size_t end = at + static_cast<std::size_t>(std::countr_zero(bit));
-      while (data[end - 1] == ' ') --end;
-      if (wanted.wants(text.substr(line, end - line), false)) return line;
+      if ((bit & untranslated) != 0 && (bit & odd) == 0) {
+        while (data[end - 1] == ' ') --end;
+        if (!wanted.wants(text.substr(line, end - line), false)) continue;
+      }
+      nuls.looked(start, at + 64, holdsZero(least));
+      return line;
     }
     if (starts != 0) lastStart = at + 63 - static_cast<std::size_t>(std::countl_zero(starts));
   }
+  nuls.looked(start, at, holdsZero(least));
   return lastStart;
 }
 
-// The first line feed at or after at; npos when none.
-[[gnu::target("avx512bw")]] std::size_t lineFeedWide(std::string_view text, std::size_t at) {
-  for (; text.size() - at >= 64; at += 64) {
-    const __m512i x = _mm512_loadu_si512(text.data() + at);
+// The first line feed at or after at; npos when none. The bytes looked at are noted in
+// nuls. The last bytes, fewer than 64, are loaded alone: nothing past the text is read.
+[[gnu::target("avx512bw")]] std::size_t lineFeedWide(std::string_view text, std::size_t at,
+                                                      NulWatch& nuls) {
+  const std::size_t start = at;
+  __m512i least = _mm512_set1_epi8(-1);
+  for (; at < text.size(); at += 64) {
+    const std::size_t left = text.size() - at;
+    const __mmask64 inside = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
+    const __m512i x = _mm512_mask_loadu_epi8(_mm512_set1_epi8(-1), inside, text.data() + at);
+    least = _mm512_min_epu8(least, x);
     const auto feeds =
         static_cast<std::uint64_t>(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\n')));
-    if (feeds != 0) return at + static_cast<std::size_t>(std::countr_zero(feeds));
+    if (feeds != 0) {
+      nuls.looked(start, std::min(text.size(), at + 64), holdsZero(least));
+      return at + static_cast<std::size_t>(std::countr_zero(feeds));
+    }
   }
-  return text.find('\n', at);
+  nuls.looked(start, text.size(), holdsZero(least));
+  return std::string_view::npos;
 }
 
 // Whether the processor has what passUnwantedWide needs.
@@ -368,11 +408,13 @@ std::atomic<bool>& wideScan() {
 
 // The first line feed at or after at (npos when none): 64 bytes at a time when wide,
 // from the listed line feeds otherwise.
-std::size_t nextLineFeed(std::string_view text, std::size_t at, LineFeeds& feeds, bool wide) {
+std::size_t nextLineFeed(std::string_view text, std::size_t at, LineFeeds& feeds, bool wide,
+                         NulWatch& nuls) {
 #if defined(VRAX_WIDE_KEY_SCAN)
-  if (wide) return lineFeedWide(text, at);
+  if (wide) return lineFeedWide(text, at, nuls);
 #else
   static_cast<void>(wide);
+  static_cast<void>(nuls);
 #endif
   return feeds.next(at);
 }
@@ -384,20 +426,21 @@ std::size_t nextLineFeed(std::string_view text, std::size_t at, LineFeeds& feeds
 // and only the lines it leaves are looked at alone. Answers where the first line left
 // to the full grammar starts.
 std::size_t passUnwantedLines(std::string_view text, std::size_t start, const Wanted& wanted,
-                              LineFeeds& feeds, bool wide) {
+                              LineFeeds& feeds, bool wide, NulWatch& nuls) {
 #if defined(VRAX_WIDE_KEY_SCAN)
   // Translations go 64 bytes at a time, any other line by its key alone.
   if (wide && wanted.noTranslation()) {
     for (;;) {
-      start = passUnwantedWide(text, start, wanted);
+      start = passUnwantedWide(text, start, wanted, nuls);
       if (text.size() - start < 32 || !passesOver(text.data() + start, wanted)) return start;
-      const std::size_t feed = lineFeedWide(text, start);
+      const std::size_t feed = lineFeedWide(text, start, nuls);
       if (feed == std::string_view::npos) return text.size();
       start = feed + 1;
     }
   }
 #else
   static_cast<void>(wide);
+  static_cast<void>(nuls);
 #endif
   for (;;) {
     const auto listed = feeds.listedFrom(start);
@@ -429,6 +472,11 @@ bool readKeyFile(std::string_view text, bool strict,
 #else
   const bool wide = false;
 #endif
+  // NUL bytes are searched for as the 64-byte scans go, and in what they did not look
+  // at at the end; without them, once first.
+  const bool refuseNul = selection != nullptr && selection->refuseNul;
+  NulWatch nuls;
+  if (refuseNul && !wide && text.find('\0') != std::string_view::npos) return false;
   std::string_view group;
   bool inGroup = false;
   std::size_t start = 0;
@@ -436,10 +484,12 @@ bool readKeyFile(std::string_view text, bool strict,
     // Most lines of a real entry are translations no reader asks for: they are passed
     // over by their keys, their values never looked at.
     if (selection != nullptr && inGroup) {
-      start = passUnwantedLines(text, start, wanted, feeds, wide);
+      start = passUnwantedLines(text, start, wanted, feeds, wide, nuls);
+      if (refuseNul && nuls.found) return false;
       if (start == text.size()) break;
     }
-    std::size_t end = nextLineFeed(text, start, feeds, wide);
+    std::size_t end = nextLineFeed(text, start, feeds, wide, nuls);
+    if (refuseNul && nuls.found) return false;
     if (end == LineFeeds::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
@@ -465,7 +515,7 @@ bool readKeyFile(std::string_view text, bool strict,
       return false;
     }
   }
-  return true;
+  return !(refuseNul && wide && text.find('\0', nuls.clean) != std::string_view::npos);
 }
 
 bool allowWideKeyFileScan(bool allow) {

@@ -31,9 +31,11 @@ KeyFileLine parseKeyFileLine(std::string_view line);
 
 // The key=value lines a reader wants of a file: the keys of one group, either those
 // named or (with keys null) every untranslated one, that is every key but Key[locale].
+// With refuseNul, a text that holds a NUL byte anywhere is refused as malformed.
 struct KeyFileSelection {
   std::string_view group;
   const std::vector<std::string_view>* keys = nullptr;
+  bool refuseNul = false;
 };
 
 // The fast read-only path: calls entry(group, key, rawValue) for every group header
@@ -42,7 +44,8 @@ struct KeyFileSelection {
 // of a group that it does not want are passed over without their value being looked
 // at (neither checked nor decoded); only whether the line is well formed counts. In
 // strict mode it stops at the first malformed line (or a key before any group) and
-// answers false; otherwise such lines are skipped and the answer is true.
+// answers false; otherwise such lines are skipped and the answer is true. A text refused
+// for a NUL byte answers false too, whatever entry was given before.
 bool readKeyFile(std::string_view text, bool strict,
                  const std::function<void(std::string_view group, std::string_view key,
                                           std::string_view raw)>& entry,

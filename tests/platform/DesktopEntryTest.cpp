@@ -5,6 +5,7 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/MimeAppsList.h"
+#include "platform/Text.h"
 
 namespace platform {
 namespace {
@@ -255,6 +256,49 @@ TEST(DesktopEntryTest, ASelectionOnlyLeavesOutTheLinesItDoesNotWant) {
           }
         }
         EXPECT_EQ(selected, wanted) << text.substr(0, 60) << wide;
+      }
+    }
+  }
+  allowWideKeyFileScan(wideBefore);
+}
+
+// A NUL byte refuses an entry wherever it is: in a line passed over unread, a line read,
+// a line's end or the last bytes, with every way of reading it.
+TEST(DesktopEntryTest, ANulByteAnywhereRefusesTheEntry) {
+  const std::string real =
+      *readSmallFile(VRAX_FIXTURES_DIR "/applications/org.gnome.Evolution.desktop", 1 << 20);
+  const std::vector<std::string_view> untranslated = {"Type", "Exec", "Name", "MimeType"};
+  const std::vector<std::string_view> translated = {"Name", "Name[de]", "Exec"};
+  const std::vector<const std::vector<std::string_view>*> selections = {nullptr, &untranslated,
+                                                                        &translated};
+  // Every byte of the first and last stretches of the file (its header, its last lines
+  // and the bytes after its last 64), and every eleventh byte between them.
+  std::vector<std::size_t> places;
+  for (std::size_t at = 0; at < real.size(); at += (at < 700 || at + 700 > real.size()) ? 1 : 11) {
+    places.push_back(at);
+  }
+  const bool wideBefore = allowWideKeyFileScan(true);
+  for (const bool wide : {true, false}) {
+    allowWideKeyFileScan(wide);
+    std::vector<std::optional<std::string_view>> values;
+    for (const auto* keys : selections) {
+      ASSERT_TRUE(DesktopEntry::parse(real, keys)) << wide;
+      if (keys != nullptr) {
+        ASSERT_TRUE(DesktopEntry::parseRaw(real, *keys, values)) << wide;
+      }
+      for (const std::size_t at : places) {
+        for (const bool replaced : {true, false}) {
+          std::string text = real;
+          if (replaced) {
+            text[at] = '\0';
+          } else {
+            text.insert(at, 1, '\0');
+          }
+          EXPECT_FALSE(DesktopEntry::parse(text, keys)) << at << " " << wide;
+          if (keys != nullptr) {
+            EXPECT_FALSE(DesktopEntry::parseRaw(text, *keys, values)) << at << " " << wide;
+          }
+        }
       }
     }
   }
