@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -209,6 +211,29 @@ class FolderWalk {
   std::set<FolderIdentity> seen_;
   // Folders behind links, waiting until every real folder is read.
   std::map<std::tuple<std::size_t, int, std::string>, Pending> links_;
+};
+
+// A file of a folder's listing, ordered by its ID: the ID's first 16 bytes, held as two
+// numbers, order most pairs without a look at the names.
+struct SortedFile {
+  explicit SortedFile(const std::pair<const std::string, std::string>& listed) : file(&listed) {
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, listed.first.data(), std::min(listed.first.size(), sizeof bytes));
+    for (std::size_t i = 0; i < 8; ++i) {
+      high = high << 8 | bytes[i];
+      low = low << 8 | bytes[8 + i];
+    }
+  }
+  friend bool operator<(const SortedFile& a, const SortedFile& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.file->first < b.file->first;
+  }
+
+  // The ID's first bytes, the first the highest; 0 past its end.
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  const std::pair<const std::string, std::string>* file;
 };
 
 }  // namespace
@@ -470,6 +495,7 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
   std::vector<const Application*> settledApplications;
   if (unread.empty()) return settledApplications;
   settledApplications.reserve(unread.size());
+  folders_[index].loaded.reserve(folders_[index].loaded.size() + unread.size());
   entryKeys();
   const int folder = openFolder(index);
   // Reading an entry is a few system calls and a pass over its text, and depends on
@@ -597,24 +623,25 @@ std::vector<const Application*> Applications::all() {
   bool filesBefore = false;
   for (std::size_t i = 0; i < folders_.size(); ++i) {
     // The folder's entries in ID order, without copying their names.
-    std::vector<const std::pair<const std::string, std::string>*> files;
+    std::vector<SortedFile> files;
     files.reserve(filesOf(i).size());
     for (const auto& file : filesOf(i)) {
-      if (!filesBefore || !maskedBefore(i, file.first)) files.push_back(&file);
+      if (!filesBefore || !maskedBefore(i, file.first)) files.emplace_back(file);
     }
     filesBefore = filesBefore || !filesOf(i).empty();
-    std::sort(files.begin(), files.end(),
-              [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::sort(files.begin(), files.end());
     // The entries not read yet are read, a few at once; the others were before.
     std::vector<const Application*> applications(files.size());
     std::vector<Unread> unread;
     std::vector<std::size_t> places;  // of the unread in files
+    const auto& loaded = folders_[i].loaded;
     for (std::size_t k = 0; k < files.size(); ++k) {
-      const auto& loaded = folders_[i].loaded;
-      if (const auto found = loaded.find(files[k]->first); found != loaded.end()) {
+      const auto& [id, relative] = *files[k].file;
+      if (const auto found = loaded.empty() ? loaded.end() : loaded.find(id);
+          found != loaded.end()) {
         applications[k] = found->second.get();
       } else {
-        unread.push_back({&files[k]->first, &files[k]->second});
+        unread.push_back({&id, &relative});
         places.push_back(k);
       }
     }

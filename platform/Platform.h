@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Status.h"
@@ -51,7 +52,8 @@ class URL {
   const std::string& absoluteString() const { return text_; }
   const std::string& scheme() const { return scheme_; }  // lower case; "" when relative
   // The percent-decoded path; "" when the URL has none ("mailto:" has "", "file:" too).
-  const std::string& path() const { return path_; }
+  const std::string& path() const& { return path_; }
+  std::string path() && { return std::move(path_); }
   // The authority after "//", lower case; "" when there is none.
   const std::string& host() const { return host_; }
   // A file on this machine: scheme "file" with no host, an empty one or "localhost".

@@ -210,7 +210,7 @@ std::optional<std::vector<std::string>> LSWrappers::copyAllApps() {
   if (!applications) return std::nullopt;
   std::vector<std::string> paths;
   paths.reserve(applications->size());
-  for (const auto& application : *applications) paths.push_back(application.path());
+  for (auto& application : *applications) paths.push_back(std::move(application).path());
   return paths;
 }
 
