@@ -520,8 +520,8 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
     int expected = kUnclaimed;
     return states[k].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire);
   };
-  const auto read = [&](std::size_t k, Scratch& scratch) {
-    entries[k] = readEntry(index, *unread[k].relative, folder, scratch);
+  const auto read = [&](std::size_t k, Scratch& scratch, int from) {
+    entries[k] = readEntry(index, *unread[k].relative, from, scratch);
   };
   // Sets an entry's state and wakes this thread if it waits for it: the lock makes the
   // change seen by a waiter's check, or the waiter already waiting.
@@ -532,6 +532,10 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
   };
   const auto help = [&] {
     Scratch scratch;
+    // The folder open on its own: the kernel then counts the uses of each open folder by
+    // one thread alone, where a folder shared would be handed between processors.
+    const UniqueFd own(folder >= 0 ? ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    const int from = own ? own.get() : folder;
     for (std::size_t k = next++; k < count; k = next++) {
       // What is read waits in memory until it is settled: stay a stretch ahead at most.
       if (k >= settled + kEntriesReadAhead) {
@@ -543,7 +547,7 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
       if (stop) return;
       if (!claim(k)) continue;
       try {
-        read(k, scratch);
+        read(k, scratch, from);
       } catch (...) {
         publish(k, kUnclaimed);
         return;
@@ -575,14 +579,14 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
     for (std::size_t k = 0; k < count; ++k) {
       while (states[k].load(std::memory_order_acquire) != kRead) {
         if (claim(k)) {
-          read(k, scratch_);
+          read(k, scratch_, folder);
           break;
         }
         // A helper is reading it: read one further on meanwhile, or wait when there is
         // none to read.
         if (const std::size_t ahead = next++; ahead < count && ahead < k + kEntriesReadAhead) {
           if (claim(ahead)) {
-            read(ahead, scratch_);
+            read(ahead, scratch_, folder);
             states[ahead].store(kRead, std::memory_order_release);
           }
           continue;
