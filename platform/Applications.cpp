@@ -412,7 +412,8 @@ enum Slot : std::size_t {
   kLocalizedNames
 };
 constexpr std::array<std::string_view, kLocalizedNames> kEntryKeys = {
-    "Type", "Hidden", "TryExec", "Exec", "Name", "MimeType", "NoDisplay", "OnlyShowIn", "NotShowIn"};
+    "Type",     "Hidden",    "TryExec",    "Exec",     "Name",
+    "MimeType", "NoDisplay", "OnlyShowIn", "NotShowIn"};
 
 }  // namespace
 
@@ -534,7 +535,8 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
     Scratch scratch;
     // The folder open on its own: the kernel then counts the uses of each open folder by
     // one thread alone, where a folder shared would be handed between processors.
-    const UniqueFd own(folder >= 0 ? ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    const UniqueFd own(folder >= 0 ? ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                   : -1);
     const int from = own ? own.get() : folder;
     for (std::size_t k = next++; k < count; k = next++) {
       // What is read waits in memory until it is settled: stay a stretch ahead at most.

@@ -127,7 +127,8 @@ void Associations::readCache(Source& source) {
               database_.isCanonical(type)
                   ? type
                   : std::string_view(source.respelled.emplace_back(database_.canonical(type)));
-          source.cached[key].emplace_back(static_cast<std::size_t>(raw.data() - base), raw.size());
+          source.cached[key].values.emplace_back(static_cast<std::size_t>(raw.data() - base),
+                                                 raw.size());
         });
     return;
   }
@@ -168,8 +169,9 @@ const Associations::Tweaks* Associations::tweaksOf(Source& source, const std::st
   Tweaks tweaks;
   if (listed != source.listed.end()) tweaks = listed->second;
   if (cached != source.cached.end()) {
+    cached->second.merged = true;
     std::vector<Id> items;
-    for (const auto& [offset, length] : cached->second) {
+    for (const auto& [offset, length] : cached->second.values) {
       items.clear();
       forEachKeyFileListItem(std::string_view(source.cache).substr(offset, length),
                              [&](std::string_view id) {
@@ -183,6 +185,16 @@ const Associations::Tweaks* Associations::tweaksOf(Source& source, const std::st
   }
   const Tweaks& result = source.merged.emplace(type, std::move(tweaks)).first->second;
   return result.empty() ? nullptr : &result;
+}
+
+Associations::Source::Cached* Associations::cachedAlone(Source& source, const std::string& type) {
+  readCache(source);
+  if ((!source.listed.empty() && source.listed.count(type) > 0) ||
+      (!source.declared.empty() && source.declared.count(type) > 0)) {
+    return nullptr;
+  }
+  const auto cached = source.cached.find(type);
+  return cached == source.cached.end() || cached->second.merged ? nullptr : &cached->second;
 }
 
 void Associations::load() {
@@ -269,6 +281,31 @@ const std::vector<std::size_t>& Associations::sourcesNaming(const std::string& t
 template <typename Take>
 bool Associations::lookup(Source& source, const std::string& type, IdSet& seen, IdSet& blocked,
                           bool& blocks, Take take) {
+  // A type that only the cache names, as most are: its IDs in order, each interned as
+  // it is reached, so that a walk that stops at the first installed one reads no more of
+  // a long list. The IDs taken are seen: a lookup that goes on in the merged list (past
+  // kIdsTakenOneByOne of them) gives each to take once all the same.
+  if (Source::Cached* cached = cachedAlone(source, type)) {
+    std::size_t reached = 0;
+    bool taken = false;
+    for (const auto& [offset, length] : cached->values) {
+      const bool walked = forEachKeyFileListItem(
+          std::string_view(source.cache).substr(offset, length), [&](std::string_view text) {
+            if (!isValidDesktopFileId(text)) return true;
+            if (++reached > kIdsTakenOneByOne) return false;
+            const Id id = intern(text);
+            if (seen.contains(id) || blocked.contains(id) || maskedBefore(id, source.maskedBy)) {
+              return true;
+            }
+            seen.insert(id);
+            taken = take(id);
+            return !taken;
+          });
+      if (taken) return true;
+      if (!walked) break;
+    }
+    if (reached <= kIdsTakenOneByOne) return false;
+  }
   const Tweaks* found = tweaksOf(source, type);
   if (found == nullptr) return false;
   for (const Id id : found->additions) {

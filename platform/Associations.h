@@ -81,7 +81,13 @@ class Associations final {
     // into the cache where it spells a type canonically, else into respelled.
     std::string cache;
     std::deque<std::string> respelled;
-    std::unordered_map<std::string_view, std::vector<std::pair<std::size_t, std::size_t>>> cached;
+    struct Cached {
+      std::vector<std::pair<std::size_t, std::size_t>> values;
+      // Whether its IDs are merged (see tweaksOf) rather than taken one by one as a
+      // lookup reaches them: once a lookup went far into them.
+      bool merged = false;
+    };
+    std::unordered_map<std::string_view, Cached> cached;
     // For a folder without mimeinfo.cache: the IDs whose MimeType= names each type.
     std::unordered_map<std::string, std::vector<Id>> declared;
     // Whether cache and declared are read (see readCache); a source that is no
@@ -127,6 +133,11 @@ class Associations final {
   const std::vector<std::size_t>& sourcesNaming(const std::string& type) const;
   // All that the source says about a canonical type; null when it says nothing.
   const Tweaks* tweaksOf(Source& source, const std::string& type);
+  // The cache's values of a type that the source names in its cache alone, when they
+  // are not merged: a lookup takes their IDs as it reaches them. Null otherwise.
+  Source::Cached* cachedAlone(Source& source, const std::string& type);
+  // A lookup that went past this many IDs of a type's cache merges them.
+  static constexpr std::size_t kIdsTakenOneByOne = 16;
   // Appends the items not yet in list and not in excluded.
   void expand(std::vector<Id>& list, const std::vector<Id>& items, const std::vector<Id>* excluded);
   Id intern(std::string_view id);

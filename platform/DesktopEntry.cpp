@@ -15,8 +15,9 @@ constexpr std::string_view kGroup = "Desktop Entry";
 
 }  // namespace
 
-bool DesktopEntry::read(std::string_view text, const std::vector<std::string_view>* keys,
-                        const std::function<void(std::string_view key, std::string_view raw)>& entry) {
+bool DesktopEntry::read(
+    std::string_view text, const std::vector<std::string_view>* keys,
+    const std::function<void(std::string_view key, std::string_view raw)>& entry) {
   std::optional<std::string_view> firstGroup;
   // The keys asked for, or every untranslated one; the other lines are passed over
   // unread. A NUL byte anywhere makes no desktop entry.

@@ -38,8 +38,9 @@ class DesktopEntry {
   static bool parseRaw(std::string_view text, const std::vector<std::string_view>& keys,
                        std::vector<std::optional<std::string_view>>& values);
   // The same of a file, read into buffer (see load); the views point into buffer.
-  static bool loadRaw(const std::string& path, int folder, const std::vector<std::string_view>& keys,
-                      std::string& buffer, std::vector<std::optional<std::string_view>>& values);
+  static bool loadRaw(const std::string& path, int folder,
+                      const std::vector<std::string_view>& keys, std::string& buffer,
+                      std::vector<std::optional<std::string_view>>& values);
   // Whether a raw value is true as boolean tells.
   static bool isTrue(std::string_view raw);
 

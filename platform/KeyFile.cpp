@@ -317,12 +317,12 @@ bool passesOver(const char* p, const Wanted& wanted) {
 }
 
 [[gnu::target("avx512bw")]] std::size_t passUnwantedWide(std::string_view text, std::size_t start,
-                                                          const Wanted& wanted, NulWatch& nuls) {
+                                                         const Wanted& wanted, NulWatch& nuls) {
   const char* const data = text.data();
   std::uint64_t lineStarts = 1;  // whether the next 64 bytes start a line
   unsigned char keyBorrow = 0;
   unsigned char bracketBorrow = 0;
-  std::size_t lastStart = start;  // of the lines met so far
+  std::size_t lastStart = start;         // of the lines met so far
   __m512i least = _mm512_set1_epi8(-1);  // the least of the bytes looked at, bytewise
   std::size_t at = start;
   for (; text.size() - at >= 64; at += 64) {
@@ -376,7 +376,7 @@ bool passesOver(const char* p, const Wanted& wanted) {
 // The first line feed at or after at; npos when none. The bytes looked at are noted in
 // nuls. The last bytes, fewer than 64, are loaded alone: nothing past the text is read.
 [[gnu::target("avx512bw")]] std::size_t lineFeedWide(std::string_view text, std::size_t at,
-                                                      NulWatch& nuls) {
+                                                     NulWatch& nuls) {
   const std::size_t start = at;
   __m512i least = _mm512_set1_epi8(-1);
   for (; at < text.size(); at += 64) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -64,20 +65,32 @@ std::string unescapeKeyFileValue(std::string_view raw);
 // A list value split at unescaped ';', each item unescaped, empty items dropped.
 std::vector<std::string> splitKeyFileList(std::string_view raw);
 // The same, each item given to visit(std::string_view); without a copy when the value
-// holds no escape.
+// holds no escape. A visit that answers a bool stops the walk by answering false; the
+// answer is then false.
 template <typename Visit>
-void forEachKeyFileListItem(std::string_view raw, Visit visit) {
+bool forEachKeyFileListItem(std::string_view raw, Visit visit) {
+  const auto goOn = [&](std::string_view item) {
+    if constexpr (std::is_same_v<decltype(visit(item)), bool>) {
+      return visit(item);
+    } else {
+      visit(item);
+      return true;
+    }
+  };
   if (raw.find('\\') != std::string_view::npos) {
-    for (const auto& item : splitKeyFileList(raw)) visit(std::string_view(item));
-    return;
+    for (const auto& item : splitKeyFileList(raw)) {
+      if (!goOn(item)) return false;
+    }
+    return true;
   }
   std::size_t start = 0;
   while (start < raw.size()) {
     std::size_t end = raw.find(';', start);
     if (end == std::string_view::npos) end = raw.size();
-    if (end > start) visit(raw.substr(start, end - start));
+    if (end > start && !goOn(raw.substr(start, end - start))) return false;
     start = end + 1;
   }
+  return true;
 }
 
 }  // namespace platform

@@ -307,6 +307,53 @@ TEST(FreedesktopTest, EffectiveDefaultFollowsTheAssociationRules) {
   }
 }
 
+// A long list in mimeinfo.cache names the handlers that the entries' own MimeType= keys
+// name: the first installed is the default and every installed one is listed, once and
+// in order, wherever in the list they stand, also through a parent type. Duplicates,
+// IDs that are not installed, masked by the user's folder or not valid come first.
+TEST(FreedesktopTest, ALongCachedListAnswersAsTheEntriesDeclare) {
+  static const struct {
+    const char* name;
+    std::vector<int> installed;
+  } cases[] = {
+      {"none installed", {}},           {"the first", {0}},         {"early and late", {5, 20}},
+      {"around sixteen", {15, 16, 17}}, {"past sixteen", {17, 30}}, {"the last", {39}},
+  };
+  const auto idOf = [](int k) {
+    return std::string("app") + (k < 10 ? "0" : "") + std::to_string(k);
+  };
+  for (const auto& c : cases) {
+    for (const bool cached : {true, false}) {
+      XdgTree tree;
+      tree.program("prog");
+      std::string list;
+      std::vector<std::string> expected;
+      for (int k = 0; k < 40; ++k) {
+        const bool installed =
+            std::find(c.installed.begin(), c.installed.end(), k) != c.installed.end();
+        tree.application(idOf(k), installed ? "prog" : "missing", "text/plain;");
+        if (installed && k != 5) expected.push_back(idOf(k));
+        list += idOf(k) + ".desktop;" + (k < 3 ? idOf(k) + ".desktop;bad id.desktop;" : "");
+      }
+      // The user's own app05, which declares no type, masks the system's entry and so
+      // the associations made for it.
+      tree.write("data/applications/app05.desktop",
+                 "[Desktop Entry]\nType=Application\nExec=prog\n");
+      if (cached)
+        tree.write("system/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=" + list + "\n");
+      Freedesktop platform;
+      const std::optional<std::string> preferred =
+          expected.empty() ? std::nullopt : std::optional<std::string>(expected.front());
+      for (const char* type : {"text/plain", "text/x-csrc"}) {
+        EXPECT_EQ(platform.LSCopyDefaultRoleHandlerForContentType(type, kLSRolesViewer), preferred)
+            << c.name << " " << cached << " " << type;
+        EXPECT_EQ(platform.LSCopyAllRoleHandlersForContentType(type, kLSRolesAll), expected)
+            << c.name << " " << cached << " " << type;
+      }
+    }
+  }
+}
+
 TEST(FreedesktopTest, RefusesTypesAndSchemesThatCannotBeTypes) {
   XdgTree tree;
   Freedesktop platform;
@@ -629,8 +676,7 @@ TEST(FreedesktopTest, ManyFoldersAreReadWithFewFileDescriptors) {
   std::string dirs;
   for (int i = 0; i < kFolders; ++i) {
     const std::string dir = tree.root() + "/many/d" + std::to_string(i);
-    tree.write("many/d" + std::to_string(i) + "/applications/app" + std::to_string(i) +
-                   ".desktop",
+    tree.write("many/d" + std::to_string(i) + "/applications/app" + std::to_string(i) + ".desktop",
                kEntry);
     dirs += (i == 0 ? "" : ":") + dir;
   }
