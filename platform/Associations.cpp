@@ -16,6 +16,8 @@ constexpr std::string_view kCacheGroup = "MIME Cache";
 constexpr std::string_view kSchemePrefix = "x-scheme-handler/";
 // Up to this many sources, a query asks each of them rather than an index.
 constexpr std::size_t kSourcesWithoutIndex = 16;
+// A chain of parents this long is searched one by one.
+constexpr std::size_t kShortChain = 16;
 
 }  // namespace
 
@@ -377,7 +379,15 @@ std::optional<std::string> Associations::defaultFor(std::string_view type) {
   // followed once and remembered, so asking for every type of a long chain of parents
   // costs one step per type.
   std::vector<std::string> chain{database_.unalias(type)};
-  std::unordered_set<std::string> onChain{chain.front()};
+  // Whether a type is on the chain already (a circle of parents): looked for along a
+  // short chain, in a set once it is long.
+  std::unordered_set<std::string> onLongChain;
+  const auto onChain = [&](const std::string& member) {
+    if (chain.size() < kShortChain)
+      return std::find(chain.begin(), chain.end(), member) != chain.end();
+    if (onLongChain.empty()) onLongChain.insert(chain.begin(), chain.end());
+    return !onLongChain.insert(member).second;
+  };
   std::optional<Id> answer;
   for (;;) {
     const std::string& current = chain.back();
@@ -388,8 +398,8 @@ std::optional<std::string> Associations::defaultFor(std::string_view type) {
     }
     bool blocks = false;
     if ((answer = walkDefault(current, true, &blocks))) break;
-    const auto parents = database_.parents(current);
-    if (blocks || parents.size() != 1 || !onChain.insert(parents.front()).second) {
+    const auto& parents = database_.parents(current);
+    if (blocks || parents.size() != 1 || onChain(parents.front())) {
       answer = walkDefault(current, false, nullptr);
       break;
     }

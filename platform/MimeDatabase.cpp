@@ -203,8 +203,11 @@ const std::vector<std::string>& MimeDatabase::parentsOf(const std::string& canon
   return found == parents_->end() ? kNone : found->second;
 }
 
-std::vector<std::string> MimeDatabase::parents(std::string_view type) {
-  return parentsOf(unalias(type));
+const std::vector<std::string>& MimeDatabase::parents(std::string_view type) {
+  static const std::vector<std::string> kNone;
+  loadParents();
+  const auto found = parents_->find(unaliased(type));
+  return found == parents_->end() ? kNone : found->second;
 }
 
 std::vector<std::string> MimeDatabase::withAncestors(std::string_view type) {

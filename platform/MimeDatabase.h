@@ -39,8 +39,9 @@ class MimeDatabase final {
   // types ignore case): "TEXT/PLAIN" is "text/plain", "Text/X-C" is "text/x-csrc",
   // "audio/amr" is "audio/AMR"; none when no type or alias matches ignoring case.
   std::optional<std::string> canonicalIgnoringCase(std::string_view type);
-  // The direct parents of a type (after unaliasing), canonical, in database order.
-  std::vector<std::string> parents(std::string_view type);
+  // The direct parents of a type (after unaliasing), canonical, in database order; valid
+  // as long as the database.
+  const std::vector<std::string>& parents(std::string_view type);
   // The type (unaliased) followed by all its ancestors, breadth first, each once: the
   // order in which a handler lookup falls back.
   std::vector<std::string> withAncestors(std::string_view type);

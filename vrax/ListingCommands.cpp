@@ -18,13 +18,16 @@ struct FreeDeleter {
   void operator()(utf8proc_uint8_t* text) const { std::free(text); }
 };
 
+bool isAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The NFC form of the text; the text itself when it is ASCII (already normal) or not
 // valid UTF-8. In UTF-8, byte order is code-point order, so sorted NFC forms are
 // sorted by code points.
 std::string sortKey(const std::string& text) {
-  bool ascii = std::all_of(text.begin(), text.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return text;
+  if (isAscii(text)) return text;
   std::unique_ptr<utf8proc_uint8_t, FreeDeleter> normal(
       utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(text.c_str())));
   if (!normal || text.find('\0') != std::string::npos) return text;
@@ -40,6 +43,10 @@ void printPairs(const std::map<std::string, std::string>& map) {
 }  // namespace
 
 std::vector<Pair> sortedPairs(const std::map<std::string, std::string>& map) {
+  // Keys all in ASCII are their own normal form: the map's order is the order.
+  if (std::all_of(map.begin(), map.end(), [](const auto& entry) { return isAscii(entry.first); })) {
+    return std::vector<Pair>(map.begin(), map.end());
+  }
   // Sorted by normal form; two keys with one normal form stay in a fixed order, by
   // their own bytes.
   std::vector<std::pair<std::string, Pair>> keyed;

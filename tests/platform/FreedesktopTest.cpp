@@ -354,6 +354,40 @@ TEST(FreedesktopTest, ALongCachedListAnswersAsTheEntriesDeclare) {
   }
 }
 
+// A type without handlers of its own has the default of its nearest ancestor that has
+// one, along a chain of parents of any length; a circle of parents ends the walk. A
+// short chain and a long one, each closed into a circle.
+TEST(FreedesktopTest, ATypeHasTheDefaultOfItsNearestAncestorAlongAChain) {
+  for (const int length : {3, 40}) {
+    XdgTree tree;
+    tree.program("prog");
+    std::string subclasses;
+    const auto type = [](const char* family, int k) {
+      return std::string("x-") + family + "/t" + std::to_string(k);
+    };
+    for (const char* family : {"handled", "unhandled"}) {
+      for (int k = 0; k < length; ++k) {
+        subclasses += type(family, k) + " " + type(family, (k + 1) % length) + "\n";
+      }
+    }
+    tree.write("data/mime/subclasses", subclasses);
+    tree.application("last", "prog", type("handled", length - 1) + ";");
+    tree.application("middle", "prog", type("handled", length / 2) + ";");
+    Freedesktop platform;
+    // Asked from the start of the chain first, so that the walk goes along it; then
+    // every member, each the nearest handler at or after it.
+    for (int k = 0; k < length; ++k) {
+      const std::string expected = k <= length / 2 ? "middle" : "last";
+      EXPECT_EQ(platform.LSCopyDefaultRoleHandlerForContentType(type("handled", k), kLSRolesAll),
+                expected)
+          << length << " " << k;
+      EXPECT_EQ(platform.LSCopyDefaultRoleHandlerForContentType(type("unhandled", k), kLSRolesAll),
+                std::nullopt)
+          << length << " " << k;
+    }
+  }
+}
+
 TEST(FreedesktopTest, RefusesTypesAndSchemesThatCannotBeTypes) {
   XdgTree tree;
   Freedesktop platform;
