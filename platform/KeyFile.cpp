@@ -13,6 +13,9 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 #include "platform/Text.h"
@@ -395,8 +398,15 @@ bool passesOver(const char* p, const Wanted& wanted) {
   return std::string_view::npos;
 }
 
-// Whether the processor has what passUnwantedWide needs.
-bool wideScanSupported() { return __builtin_cpu_supports("avx512bw") != 0; }
+// Whether the processor has what passUnwantedWide needs, and the system lets it be used:
+// asked of the C library, which found out when the program started.
+bool wideScanSupported() {
+#if __has_include(<sys/platform/x86.h>)
+  return CPU_FEATURE_ACTIVE(AVX512BW);
+#else
+  return __builtin_cpu_supports("avx512bw") != 0;
+#endif
+}
 
 // Whether passUnwantedWide is used: where it is supported, unless allowWideKeyFileScan
 // says otherwise.

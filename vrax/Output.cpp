@@ -4,13 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <system_error>
 
 namespace vrax {
 
 void writeStandardOutput(std::string_view text) {
-  std::cout.flush();
   std::fflush(stdout);
   while (!text.empty()) {
     ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
@@ -23,7 +21,6 @@ void writeStandardOutput(std::string_view text) {
 }
 
 void writeStandardError(std::string_view text) {
-  std::cerr.flush();
   std::fflush(stderr);
   while (!text.empty()) {
     const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
