@@ -449,6 +449,7 @@ Applications::Draft Applications::readEntry(std::size_t index, const std::string
   }
   if (std::string tryExec = value(kTryExec); !tryExec.empty()) draft.tryExec = std::move(tryExec);
   auto application = std::make_unique<Application>();
+  application->path = pathOf(index, relative);
   application->name = value(kName);
   application->program = std::move(program).value_or("");
   application->mimeTypes = values[kMimeType].value_or("");
@@ -473,21 +474,17 @@ const Application* Applications::load(const std::string& id, std::size_t index,
   auto& loaded = folders_[index].loaded;
   if (const auto found = loaded.find(id); found != loaded.end()) return found->second.get();
   entryKeys();
-  return settle(id, index, relative, readEntry(index, relative, openFolder(index), scratch_));
+  return settle(id, index, readEntry(index, relative, openFolder(index), scratch_));
 }
 
-const Application* Applications::settle(const std::string& id, std::size_t index,
-                                        const std::string& relative, Draft draft) {
+const Application* Applications::settle(const std::string& id, std::size_t index, Draft draft) {
   std::unique_ptr<Application>& application = draft.application;
   if (application != nullptr &&
       ((draft.tryExec && !programExists(*draft.tryExec)) ||
        (!application->program.empty() && !programExists(application->program)))) {
     application.reset();
   }
-  if (application != nullptr) {
-    application->id = id;
-    application->path = pathOf(index, relative);
-  }
+  if (application != nullptr) application->id = id;
   return folders_[index].loaded.emplace(id, std::move(application)).first->second.get();
 }
 
@@ -596,8 +593,7 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
         std::unique_lock<std::mutex> lock(mutex);
         readCondition.wait(lock, [&] { return states[k].load() != kClaimed; });
       }
-      settledApplications.push_back(
-          settle(*unread[k].id, index, *unread[k].relative, std::move(entries[k])));
+      settledApplications.push_back(settle(*unread[k].id, index, std::move(entries[k])));
       settled = k + 1;
       if (waitingForRoom != 0) {
         { const std::lock_guard<std::mutex> lock(mutex); }

@@ -150,8 +150,7 @@ class Applications final {
   static constexpr unsigned kMaxReaders = 4;
   // The application a draft of an ID's file makes (null: not installable), remembered
   // as load's.
-  const Application* settle(const std::string& id, std::size_t index, const std::string& relative,
-                            Draft draft);
+  const Application* settle(const std::string& id, std::size_t index, Draft draft);
   // Where a program would be run from (see findProgram), asked once per name.
   bool programExists(const std::string& program);
   std::vector<Folder> folders_;
