@@ -299,6 +299,11 @@ bool passesOver(const char* p, const Wanted& wanted) {
 #if defined(__x86_64__)
 #define VRAX_WIDE_KEY_SCAN 1
 
+// Whether a byte of 64 is 0, as their bytewise least tells.
+[[gnu::target("avx512bw")]] bool holdsZero(__m512i least) {
+  return _mm512_cmpeq_epi8_mask(least, _mm512_setzero_si512()) != 0;
+}
+
 // Passes over, 64 bytes at a time, the lines from start on (a line's start) that are
 // plain key=value lines the reader does not want, who wants no translation: a line that
 // starts with its key and whose first '=' comes before any control character. Such a
@@ -315,10 +320,6 @@ bool passesOver(const char* p, const Wanted& wanted) {
 // marks of one line come before those of the next.
 //
 // The bytes looked at are noted in nuls.
-[[gnu::target("avx512bw")]] bool holdsZero(__m512i least) {
-  return _mm512_cmpeq_epi8_mask(least, _mm512_setzero_si512()) != 0;
-}
-
 [[gnu::target("avx512bw")]] std::size_t passUnwantedWide(std::string_view text, std::size_t start,
                                                          const Wanted& wanted, NulWatch& nuls) {
   const char* const data = text.data();
