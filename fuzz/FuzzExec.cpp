@@ -3,6 +3,7 @@
 // desktop entry's value and read back, splits into exactly those arguments again.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using fuzz::check;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (const auto argv = platform::parseExec(text)) check(!argv->empty(), "a split value has words");
+  const auto split = platform::parseExec(text);
+  if (split) check(!split->empty(), "a split value has words");
+  check(platform::execProgram(text) ==
+            (split && !split->front().empty() ? std::optional(split->front()) : std::nullopt),
+        "the program is the first word of the split value");
 
   std::vector<std::string> arguments;
   std::size_t start = 0;

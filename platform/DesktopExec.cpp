@@ -5,17 +5,21 @@ namespace {
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-}  // namespace
-
-std::optional<std::vector<std::string>> parseExec(std::string_view value) {
-  std::vector<std::string> argv;
+// Splits the value into its words, giving each to take(std::string&&) in turn; false
+// when it is malformed. How many words there are is counted in words.
+template <typename Word>
+bool splitExec(std::string_view value, Word take, std::size_t& words) {
+  words = 0;
   std::string word;
   bool inWord = false;
   std::size_t i = 0;
   while (i < value.size()) {
     const char c = value[i];
     if (isSeparator(c)) {
-      if (inWord) argv.push_back(std::move(word));
+      if (inWord) {
+        take(std::move(word));
+        ++words;
+      }
       word.clear();
       inWord = false;
       ++i;
@@ -26,7 +30,7 @@ std::optional<std::vector<std::string>> parseExec(std::string_view value) {
       inWord = true;
       ++i;
       for (;;) {
-        if (i >= value.size()) return std::nullopt;
+        if (i >= value.size()) return false;
         const char d = value[i];
         if (d == '"') {
           ++i;
@@ -50,11 +54,11 @@ std::optional<std::vector<std::string>> parseExec(std::string_view value) {
     } else if (c == '\'') {
       inWord = true;
       const std::size_t close = value.find('\'', i + 1);
-      if (close == std::string_view::npos) return std::nullopt;
+      if (close == std::string_view::npos) return false;
       word.append(value.substr(i + 1, close - i - 1));
       i = close + 1;
     } else if (c == '\\') {
-      if (i + 1 >= value.size()) return std::nullopt;
+      if (i + 1 >= value.size()) return false;
       if (value[i + 1] != '\n') {
         word += value[i + 1];
         inWord = true;
@@ -69,15 +73,40 @@ std::optional<std::vector<std::string>> parseExec(std::string_view value) {
       i = stop;
     }
   }
-  if (inWord) argv.push_back(std::move(word));
-  if (argv.empty()) return std::nullopt;
+  if (inWord) {
+    take(std::move(word));
+    ++words;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> parseExec(std::string_view value) {
+  std::vector<std::string> argv;
+  std::size_t words = 0;
+  if (!splitExec(
+          value, [&](std::string&& word) { argv.push_back(std::move(word)); }, words) ||
+      words == 0) {
+    return std::nullopt;
+  }
   return argv;
 }
 
 std::optional<std::string> execProgram(std::string_view value) {
-  auto argv = parseExec(value);
-  if (!argv || argv->front().empty()) return std::nullopt;
-  return std::move(argv->front());
+  // The first word alone is kept; the others are only checked.
+  std::string program;
+  std::size_t words = 0;
+  if (!splitExec(
+          value,
+          [&](std::string&& word) {
+            if (program.empty() && words == 0) program = std::move(word);
+          },
+          words) ||
+      words == 0 || program.empty()) {
+    return std::nullopt;
+  }
+  return program;
 }
 
 std::string quoteExecArgument(std::string_view argument) {

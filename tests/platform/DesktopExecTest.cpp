@@ -32,12 +32,19 @@ TEST(DesktopExec, ParsesQuotingAndKeepsFieldCodes) {
     const auto argv = parseExec(c.value);
     ASSERT_TRUE(argv) << c.value;
     EXPECT_EQ(*argv, c.argv) << c.value;
+    // The program is the first word, when it is not empty.
+    EXPECT_EQ(execProgram(c.value),
+              c.argv.front().empty() ? std::nullopt : std::optional(c.argv.front()))
+        << c.value;
   }
 }
 
 TEST(DesktopExec, RejectsMalformedValues) {
-  for (const char* value : {"", "   ", "\"unterminated", "prog 'open", "prog \\", "# only"}) {
+  // A value malformed after its first word starts no program either.
+  for (const char* value :
+       {"", "   ", "\"unterminated", "prog 'open", "prog \\", "# only", "prog \"open"}) {
     EXPECT_FALSE(parseExec(value)) << value;
+    EXPECT_FALSE(execProgram(value)) << value;
   }
 }
 
