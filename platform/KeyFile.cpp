@@ -13,8 +13,11 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
+// The C library's record of the processor's features; its header is C that only GCC
+// also takes as C++.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
 #include <sys/platform/x86.h>
+#define VRAX_CPU_FEATURES_OF_LIBC 1
 #endif
 #endif
 
@@ -402,7 +405,7 @@ bool passesOver(const char* p, const Wanted& wanted) {
 // Whether the processor has what passUnwantedWide needs, and the system lets it be used:
 // asked of the C library, which found out when the program started.
 bool wideScanSupported() {
-#if __has_include(<sys/platform/x86.h>)
+#if defined(VRAX_CPU_FEATURES_OF_LIBC)
   return CPU_FEATURE_ACTIVE(AVX512BW);
 #else
   return __builtin_cpu_supports("avx512bw") != 0;
