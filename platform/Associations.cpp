@@ -293,8 +293,8 @@ bool Associations::lookup(Source& source, const std::string& type, IdSet& seen, 
     for (const auto& [offset, length] : cached->values) {
       const bool walked = forEachKeyFileListItem(
           std::string_view(source.cache).substr(offset, length), [&](std::string_view text) {
-            if (!isValidDesktopFileId(text)) return true;
             if (++reached > kIdsTakenOneByOne) return false;
+            if (!isValidDesktopFileId(text)) return true;
             const Id id = intern(text);
             if (seen.contains(id) || blocked.contains(id) || maskedBefore(id, source.maskedBy)) {
               return true;

@@ -136,7 +136,7 @@ class Associations final {
   // The cache's values of a type that the source names in its cache alone, when they
   // are not merged: a lookup takes their IDs as it reaches them. Null otherwise.
   Source::Cached* cachedAlone(Source& source, const std::string& type);
-  // A lookup that went past this many IDs of a type's cache merges them.
+  // A lookup that went past this many items of a type's cache (IDs or not) merges them.
   static constexpr std::size_t kIdsTakenOneByOne = 16;
   // Appends the items not yet in list and not in excluded.
   void expand(std::vector<Id>& list, const std::vector<Id>& items, const std::vector<Id>* excluded);
