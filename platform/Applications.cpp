@@ -236,6 +236,25 @@ struct SortedFile {
   const std::pair<const std::string, std::string>* file;
 };
 
+// The keys read of every entry, in this order (the places of Slot), then the localized
+// names: only those that decide whether the entry is installed, what it answers, and how
+// it ranks among entries of the same name.
+enum Slot : std::size_t {
+  kType,
+  kHidden,
+  kTryExec,
+  kExec,
+  kName,
+  kMimeType,
+  kNoDisplay,
+  kOnlyShowIn,
+  kNotShowIn,
+  kLocalizedNames
+};
+constexpr std::array<std::string_view, kLocalizedNames> kEntryKeys = {
+    "Type",     "Hidden",    "TryExec",    "Exec",     "Name",
+    "MimeType", "NoDisplay", "OnlyShowIn", "NotShowIn"};
+
 }  // namespace
 
 Applications::Applications(std::vector<std::string> folders, std::optional<std::string> searchPath,
@@ -243,6 +262,8 @@ Applications::Applications(std::vector<std::string> folders, std::optional<std::
     : searchPath_(std::move(searchPath)) {
   for (const std::string& language : languages)
     localizedNameKeys_.push_back("Name[" + language + "]");
+  entryKeys_.assign(kEntryKeys.begin(), kEntryKeys.end());
+  entryKeys_.insert(entryKeys_.end(), localizedNameKeys_.begin(), localizedNameKeys_.end());
   for (auto& folder : folders) {
     folders_.emplace_back();
     folders_.back().path = std::move(folder);
@@ -394,37 +415,6 @@ std::optional<std::string> Applications::fileOf(const std::string& id) {
   return pathOf(*index, *fileIn(*index, id));
 }
 
-namespace {
-
-// The keys read of every entry, in this order (the places of Slot), then the localized
-// names: only those that decide whether the entry is installed, what it answers, and how
-// it ranks among entries of the same name.
-enum Slot : std::size_t {
-  kType,
-  kHidden,
-  kTryExec,
-  kExec,
-  kName,
-  kMimeType,
-  kNoDisplay,
-  kOnlyShowIn,
-  kNotShowIn,
-  kLocalizedNames
-};
-constexpr std::array<std::string_view, kLocalizedNames> kEntryKeys = {
-    "Type",     "Hidden",    "TryExec",    "Exec",     "Name",
-    "MimeType", "NoDisplay", "OnlyShowIn", "NotShowIn"};
-
-}  // namespace
-
-const std::vector<std::string_view>& Applications::entryKeys() {
-  if (entryKeys_.empty()) {
-    entryKeys_.assign(kEntryKeys.begin(), kEntryKeys.end());
-    entryKeys_.insert(entryKeys_.end(), localizedNameKeys_.begin(), localizedNameKeys_.end());
-  }
-  return entryKeys_;
-}
-
 Applications::Draft Applications::readEntry(std::size_t index, const std::string& relative,
                                             int folder, Scratch& scratch) const {
   auto& values = scratch.values;
@@ -473,7 +463,6 @@ const Application* Applications::load(const std::string& id, std::size_t index,
   // folder), and one ID of a folder always names the same file.
   auto& loaded = folders_[index].loaded;
   if (const auto found = loaded.find(id); found != loaded.end()) return found->second.get();
-  entryKeys();
   return settle(id, index, readEntry(index, relative, openFolder(index), scratch_));
 }
 
@@ -494,7 +483,6 @@ std::vector<const Application*> Applications::readAndSettle(std::size_t index,
   if (unread.empty()) return settledApplications;
   settledApplications.reserve(unread.size());
   folders_[index].loaded.reserve(folders_[index].loaded.size() + unread.size());
-  entryKeys();
   const int folder = openFolder(index);
   // Reading an entry is a few system calls and a pass over its text, and depends on
   // nothing else: helper threads and this one read the entries in order, a bounded

@@ -117,8 +117,6 @@ class Applications final {
   int openFolder(std::size_t index);
   static constexpr std::size_t kMaxOpenFolders = 8;
   std::vector<std::size_t> openFolders_;  // the open folders, in the order opened
-  // The keys read of every entry.
-  const std::vector<std::string_view>& entryKeys();
   // An entry's application as far as its file alone tells: whether its programs exist
   // is left to settle.
   struct Draft {
@@ -156,7 +154,8 @@ class Applications final {
   std::vector<Folder> folders_;
   std::optional<std::string> searchPath_;
   std::vector<std::string> localizedNameKeys_;  // "Name[de_DE]", "Name[de]", ...
-  // The keys read of an entry: those of kKeys (see load) and localizedNameKeys_.
+  // The keys read of an entry: those of kEntryKeys (see readEntry), then
+  // localizedNameKeys_.
   std::vector<std::string_view> entryKeys_;
   Scratch scratch_;  // of this thread
   std::unordered_map<std::string, bool> programs_;

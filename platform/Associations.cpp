@@ -287,6 +287,9 @@ bool Associations::lookup(Source& source, const std::string& type, IdSet& seen, 
   // it is reached, so that a walk that stops at the first installed one reads no more of
   // a long list. The IDs taken are seen: a lookup that goes on in the merged list (past
   // kIdsTakenOneByOne of them) gives each to take once all the same.
+  const auto usable = [&](Id id) {
+    return !seen.contains(id) && !blocked.contains(id) && !maskedBefore(id, source.maskedBy);
+  };
   if (Source::Cached* cached = cachedAlone(source, type)) {
     std::size_t reached = 0;
     bool taken = false;
@@ -296,9 +299,7 @@ bool Associations::lookup(Source& source, const std::string& type, IdSet& seen, 
             if (++reached > kIdsTakenOneByOne) return false;
             if (!isValidDesktopFileId(text)) return true;
             const Id id = intern(text);
-            if (seen.contains(id) || blocked.contains(id) || maskedBefore(id, source.maskedBy)) {
-              return true;
-            }
+            if (!usable(id)) return true;
             seen.insert(id);
             taken = take(id);
             return !taken;
@@ -311,13 +312,13 @@ bool Associations::lookup(Source& source, const std::string& type, IdSet& seen, 
   const Tweaks* found = tweaksOf(source, type);
   if (found == nullptr) return false;
   for (const Id id : found->additions) {
-    if (!seen.contains(id) && !blocked.contains(id) && !maskedBefore(id, source.maskedBy)) {
+    if (usable(id)) {
       seen.insert(id);
       if (take(id)) return true;
     }
   }
   for (const Id id : found->removals) {
-    if (!seen.contains(id) && !blocked.contains(id) && !maskedBefore(id, source.maskedBy)) {
+    if (usable(id)) {
       blocked.insert(id);
       blocks = true;
     }

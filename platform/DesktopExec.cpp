@@ -100,7 +100,7 @@ std::optional<std::string> execProgram(std::string_view value) {
   if (!splitExec(
           value,
           [&](std::string&& word) {
-            if (program.empty() && words == 0) program = std::move(word);
+            if (words == 0) program = std::move(word);
           },
           words) ||
       words == 0 || program.empty()) {

@@ -131,19 +131,14 @@ class Wanted {
   bool groupSelected_ = true;
 };
 
-// What a reader that refuses NUL bytes knows of them: the bytes before clean hold none,
-// and found is set once one is seen. The 64-byte scans note the stretches they looked
-// at; the bytes after clean are searched at the end.
+// What a reader that refuses NUL bytes knows of them: the bytes before clean hold none.
+// The 64-byte scans note the stretches they looked at; the bytes from clean on are
+// searched at the end, and any NUL byte lies among them.
 struct NulWatch {
   std::size_t clean = 0;
-  bool found = false;
 
   void looked(std::size_t begin, std::size_t end, bool nul) {
-    if (nul) {
-      found = true;
-    } else if (begin <= clean && end > clean) {
-      clean = end;
-    }
+    if (!nul && begin <= clean && end > clean) clean = end;
   }
 };
 
@@ -486,11 +481,9 @@ bool readKeyFile(std::string_view text, bool strict,
 #else
   const bool wide = false;
 #endif
-  // NUL bytes are searched for as the 64-byte scans go, and in what they did not look
-  // at at the end; without them, once first.
-  const bool refuseNul = selection != nullptr && selection->refuseNul;
+  // NUL bytes are looked for as the 64-byte scans go; what they did not look at is
+  // searched at the end (all of the text, without them).
   NulWatch nuls;
-  if (refuseNul && !wide && text.find('\0') != std::string_view::npos) return false;
   std::string_view group;
   bool inGroup = false;
   std::size_t start = 0;
@@ -499,11 +492,9 @@ bool readKeyFile(std::string_view text, bool strict,
     // over by their keys, their values never looked at.
     if (selection != nullptr && inGroup) {
       start = passUnwantedLines(text, start, wanted, feeds, wide, nuls);
-      if (refuseNul && nuls.found) return false;
       if (start == text.size()) break;
     }
     std::size_t end = nextLineFeed(text, start, feeds, wide, nuls);
-    if (refuseNul && nuls.found) return false;
     if (end == LineFeeds::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
@@ -529,7 +520,8 @@ bool readKeyFile(std::string_view text, bool strict,
       return false;
     }
   }
-  return !(refuseNul && wide && text.find('\0', nuls.clean) != std::string_view::npos);
+  const bool refuseNul = selection != nullptr && selection->refuseNul;
+  return !(refuseNul && text.find('\0', nuls.clean) != std::string_view::npos);
 }
 
 bool allowWideKeyFileScan(bool allow) {

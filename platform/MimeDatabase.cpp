@@ -196,7 +196,7 @@ bool MimeDatabase::isCanonical(std::string_view type) {
 
 std::string MimeDatabase::unalias(std::string_view type) { return std::string(unaliased(type)); }
 
-const std::vector<std::string>& MimeDatabase::parentsOf(const std::string& canonical) {
+const std::vector<std::string>& MimeDatabase::parentsOf(View canonical) {
   static const std::vector<std::string> kNone;
   loadParents();
   const auto found = parents_->find(canonical);
@@ -204,10 +204,7 @@ const std::vector<std::string>& MimeDatabase::parentsOf(const std::string& canon
 }
 
 const std::vector<std::string>& MimeDatabase::parents(std::string_view type) {
-  static const std::vector<std::string> kNone;
-  loadParents();
-  const auto found = parents_->find(unaliased(type));
-  return found == parents_->end() ? kNone : found->second;
+  return parentsOf(unaliased(type));
 }
 
 std::vector<std::string> MimeDatabase::withAncestors(std::string_view type) {

@@ -63,7 +63,7 @@ class MimeDatabase final {
   void loadTypes();
   void loadFoldedNames();
   // The direct parents of a canonical type, without a copy.
-  const std::vector<std::string>& parentsOf(const std::string& canonical);
+  const std::vector<std::string>& parentsOf(View canonical);
   // The alias target of a type, or the type itself; a view into texts_ or into type.
   View unaliased(View type);
 
