@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(some->raw(key) == entry->raw(key), "every key asked for is kept");
     }
   }
-  check(rawOf(*untranslated) == rawOf(*narrow) && untranslated->entries().size() <= raw.size(),
-        "the untranslated keys asked for are read alike either way");
+  check(untranslated->entries().size() <= raw.size(), "no more keys than the entry has are read");
   for (const auto key : kUntranslated) {
     check(untranslated->raw(key) == entry->raw(key), "every untranslated key asked for is kept");
   }

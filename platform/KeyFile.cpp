@@ -115,12 +115,16 @@ class Wanted {
   bool groupSelected_ = true;
 };
 
-// The first bytes of a line that make it no plain key=value line (blanks first, a
-// comment, a group header), or leave it to the full grammar (a control character).
-constexpr std::array<bool, 256> kNoKeyStart = [] {
-  std::array<bool, 256> bytes{};
-  for (int c = 0; c < 0x20; ++c) bytes[c] = true;
-  bytes[' '] = bytes['#'] = bytes['['] = true;
+// What a byte of a line's first word tells the quick look at it (passesOver).
+enum KeyByte : unsigned char { kKeyCharacter, kEquals, kBracket, kNoPlainKey };
+// A key byte of a plain line is printable ASCII; a line that starts with a blank, '#',
+// '[' or '=' is no plain key=value line, and one whose key holds a control character,
+// DEL or a byte past ASCII is left to the full grammar.
+constexpr std::array<KeyByte, 256> kKeyBytes = [] {
+  std::array<KeyByte, 256> bytes{};
+  for (int c = 0; c < 256; ++c) bytes[c] = c < 0x20 || c >= 0x7F ? kNoPlainKey : kKeyCharacter;
+  bytes['='] = kEquals;
+  bytes['['] = kBracket;
   return bytes;
 }();
 
@@ -129,17 +133,19 @@ constexpr std::array<bool, 256> kNoKeyStart = [] {
 // key=value with that key to the full grammar too, so it is passed over without its
 // value being looked at. Anything else is left to the full grammar.
 bool passesOver(std::string_view line, const Wanted& wanted) {
-  if (line.empty() || kNoKeyStart[static_cast<unsigned char>(line.front())]) return false;
+  if (line.empty()) return false;
+  const char first = line.front();
+  if (first == ' ' || first == '#' || first == '[' || first == '=') return false;
   bool translation = false;
   std::size_t equals = 0;
   for (;; ++equals) {
     if (equals == line.size()) return false;
-    const auto c = static_cast<unsigned char>(line[equals]);
-    if (c == '=') break;
-    if (c < 0x20 || c >= 0x7F) return false;  // a control character, DEL or not ASCII
-    if (c == '[') translation = true;
+    const KeyByte kind = kKeyBytes[static_cast<unsigned char>(line[equals])];
+    if (kind == kKeyCharacter) continue;
+    if (kind == kEquals) break;
+    if (kind == kNoPlainKey) return false;
+    translation = true;
   }
-  if (equals == 0) return false;  // an empty key: malformed
   if (translation && wanted.noTranslation()) return true;
   std::size_t end = equals;
   while (line[end - 1] == ' ') --end;

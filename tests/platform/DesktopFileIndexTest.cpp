@@ -12,6 +12,8 @@
 namespace platform {
 namespace {
 
+using testsupport::XdgTree;
+
 TEST(DesktopFileIndexTest, TheFirstFolderHoldingAnIdDecidesIt) {
   XdgTree tree;
   tree.program("prog");
@@ -44,7 +46,9 @@ TEST(DesktopFileIndexTest, TheFirstFolderHoldingAnIdDecidesIt) {
   for (const bool listedFirst : {false, true}) {
     DesktopFileIndex index({tree.applications(), tree.systemApplications()});
     Applications applications(index, tree.bin());
-    if (listedFirst) EXPECT_EQ(index.filesOf(1).size(), 4u);
+    if (listedFirst) {
+      EXPECT_EQ(index.filesOf(1).size(), 4u);
+    }
     for (const auto& c : cases) {
       const auto location = index.decidingFolder(c.id);
       ASSERT_EQ(location.has_value(), c.folder.has_value()) << c.id << listedFirst;
