@@ -65,8 +65,8 @@ for program in usr/bin/vrax "usr/$bundle_dir/$bundle/Quietling"; do
   printf '%s\n' "$sections" | grep -qE ' \.comment ' && fail "/$program keeps its .comment section"
   dynamic=$(readelf -d "$file")
   printf '%s\n' "$dynamic" | grep -q 'NEEDED.*\[libstdc++\.so\.6\]' || fail "/$program does not link the shared libstdc++"
-  printf '%s\n' "$dynamic" | grep -qE 'FLAGS +BIND_NOW' || fail "/$program: no BIND_NOW"
-  printf '%s\n' "$dynamic" | grep -qE 'FLAGS_1 +Flags: NOW PIE' || fail "/$program: not NOW and PIE"
+  printf '%s\n' "$dynamic" | grep -qE 'FLAGS\) +BIND_NOW' || fail "/$program: no BIND_NOW"
+  printf '%s\n' "$dynamic" | grep -qE 'FLAGS_1\) +Flags: NOW PIE' || fail "/$program: not NOW and PIE"
   readelf -l --wide "$file" | grep -q GNU_RELRO || fail "/$program: no RELRO segment"
   readelf --dyn-syms --wide "$file" | grep -q ' __stack_chk_fail' || fail "/$program: no stack protector"
 done
