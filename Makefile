@@ -29,13 +29,14 @@ demo:
 	cmake --build $(BUILD) -j $(JOBS)
 	@sh scripts/demo.sh $(BUILD)
 
-# Every test: the normal build, then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Every test: the Debian package (make deb), the normal build, whose tests include the
+# package's, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test:
-	@sh scripts/install-deps.sh test
+	@sh scripts/install-deps.sh test deb
+	$(MAKE) deb
 	$(CONFIGURE) -DVRAX_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	VRAX_PACKAGE_REQUIRED=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
 
 test-asan:
@@ -59,19 +60,26 @@ fuzz:
 	@sh scripts/install-deps.sh fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh $(BUILD)
 
-# The Debian package vrax_VERSION_ARCH.deb, in $(BUILD); `make lintian` checks it.
+# The Debian package (debian/): dpkg-buildpackage builds it from a copy of the source tree
+# in $(DEB_DIR), so that the tree itself stays clean. vrax_VERSION_ARCH.deb, its -dbgsym
+# package and the .buildinfo and .changes files land in $(DEB_DIR); the .deb is copied
+# into $(BUILD), where the package test (make test) finds it. `make lintian` checks them
+# and shows every tag, overridden ones too.
+DEB_DIR = $(BUILD)/deb
 deb:
 	@sh scripts/install-deps.sh deb
-	$(CONFIGURE)
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && cpack -G DEB
-	@ls $(BUILD)/vrax_*.deb
-	@# With the tests configured (make test), unpack the package and run it from there.
-	@if [ -f $(BUILD)/tests/install/CTestTestfile.cmake ]; then \
-	  ctest --test-dir $(BUILD) -R '^package\.' --output-on-failure; fi
+	rm -rf $(DEB_DIR) $(BUILD)/vrax_*.deb
+	mkdir -p $(DEB_DIR)/src
+	tar -c --exclude-vcs --exclude='./$(BUILD)' --exclude='./build' --exclude='./build-*' \
+	  --exclude='./obj-*' . | tar -x -C $(DEB_DIR)/src
+	cd $(DEB_DIR)/src && dpkg-buildpackage -us -uc -b -J$(JOBS)
+	rm -rf $(DEB_DIR)/src
+	cp $(DEB_DIR)/vrax_*.deb $(BUILD)/
+	@ls $(DEB_DIR)
 
 lintian: deb
-	lintian --info $(BUILD)/vrax_*.deb
+	lintian --pedantic --display-info --display-experimental --show-overrides \
+	  --fail-on error,warning,pedantic $(DEB_DIR)/vrax_*.changes
 
 # Installs stripped into PREFIX (/usr/local by default); `make uninstall` removes
 # exactly the files the last install wrote.

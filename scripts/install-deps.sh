@@ -4,7 +4,9 @@
 #   build  the tool and the placeholder (compiler, CMake, utf8proc, GLib)
 #   demo   the tour of `make demo` (adds gio, xdg-mime and the MIME database)
 #   test   `make test` (adds GoogleTest, the reference clients, mandoc, the shells)
-#   bench  `make bench`     fuzz  `make fuzz`     deb  `make deb` (and lintian)
+#   bench  `make bench`     fuzz  `make fuzz`
+#   deb    `make deb`: debian/control's Build-Depends, `make lintian`, and what the
+#          package test and the package's own test (debian/tests) run
 # Without a step: everything that `make demo` and `make test` need.
 # Nothing is installed (and no network is used) when the packages are present already.
 # Run as root, it installs what is missing; run as another user, it prints the one
@@ -21,7 +23,8 @@ for step in "$@"; do
     bench) add="libglib2.0-bin xdg-utils shared-mime-info desktop-file-utils
                 hyperfine time python3" ;;
     fuzz) add="clang libclang-rt-14-dev" ;;
-    deb) add="dpkg-dev fakeroot file binutils lintian" ;;
+    deb) add="build-essential dpkg-dev debhelper pkgconf binutils lintian
+              libglib2.0-bin shared-mime-info" ;;
     *) echo "install-deps: unknown step '$step' (build, demo, test, bench, fuzz or deb)" >&2
        exit 2 ;;
   esac
