@@ -181,7 +181,8 @@ std::optional<std::vector<std::string>> Freedesktop::LSCopyAllHandlersForURLSche
 
 std::optional<std::string> Freedesktop::contentType(std::string_view text) {
   if (!isValidMimeType(text)) return std::nullopt;
-  // Compared as the lists' keys are: aliases and letter case name the same type.
+  // The database's own name of the type, whatever the letter case of the text: the name
+  // opening a file of that type looks it up by.
   return database().canonical(text);
 }
 
@@ -283,7 +284,10 @@ Status Freedesktop::LSCopySchemesAndHandlerURLs(std::optional<std::vector<std::s
                                                 std::optional<std::vector<URL>>& handlers) {
   std::vector<std::string> types;
   for (auto& type : associations().associatedTypes()) {
-    if (type.starts_with(kSchemeTypePrefix) && type.size() > kSchemeTypePrefix.size()) {
+    // A URL is opened by its scheme in lower case: a type spelled otherwise
+    // ("x-scheme-handler/Zed") makes nobody the handler of any scheme.
+    if (type.starts_with(kSchemeTypePrefix) && type.size() > kSchemeTypePrefix.size() &&
+        type == lowercase(type)) {
       types.push_back(std::move(type));
     }
   }
