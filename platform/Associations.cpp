@@ -122,14 +122,14 @@ void Associations::readCache(Source& source) {
   if (auto text = readSmallFile(source.path + "/mimeinfo.cache", kMaxListBytes)) {
     source.cache = std::move(*text);
     const char* base = source.cache.data();
-    readKeyFile(
-        source.cache, false,
-        [&](std::string_view group, std::string_view type, std::string_view raw) {
-          if (group != kCacheGroup || raw.empty() || !isValidMimeType(type)) return;
-          // A view into the cache, or into the database for an alias.
-          const std::string_view key = database_.unaliasedView(type);
-          source.cached[key].emplace_back(static_cast<std::size_t>(raw.data() - base), raw.size());
-        });
+    readKeyFile(source.cache, false,
+                [&](std::string_view group, std::string_view type, std::string_view raw) {
+                  if (group != kCacheGroup || raw.empty() || !isValidMimeType(type)) return;
+                  // A view into the cache, or into the database for an alias.
+                  const std::string_view key = database_.unaliasedView(type);
+                  source.cached[key].emplace_back(static_cast<std::size_t>(raw.data() - base),
+                                                  raw.size());
+                });
     return;
   }
   // No cache: the entries' own MimeType= keys say the same, at the cost of reading them.
