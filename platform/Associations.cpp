@@ -93,28 +93,25 @@ void Associations::expand(std::vector<Id>& list, const std::vector<Id>& items,
   }
 }
 
-void Associations::readList(Source& source, const MimeAppsList& list, bool associationsAllowed,
-                            bool respelled) {
-  const auto inPass = [&](const std::string& type) {
-    const bool scheme = type.size() >= kSchemePrefix.size() &&
-                        lowercase(type.substr(0, kSchemePrefix.size())) == kSchemePrefix;
-    return (scheme && type != lowercase(type)) == respelled;
-  };
+void Associations::readList(Source& source, const MimeAppsList& list, bool associationsAllowed) {
+  // A key counts under the name a lookup uses: its alias resolved, its letters as written.
+  // Opening a file asks for the database's spelling and opening a URL for its scheme in
+  // lower case, so "image/GIF=" or "x-scheme-handler/Zed=" answers neither.
   if (associationsAllowed) {
     for (const auto& [type, ids] : list.entries(kAddedGroup)) {
-      if (!isValidMimeType(type) || !inPass(type)) continue;
-      Tweaks& tweaks = source.listed[database_.canonical(type)];
+      if (!isValidMimeType(type)) continue;
+      Tweaks& tweaks = source.listed[database_.unalias(type)];
       expand(tweaks.additions, internAll(ids), &tweaks.removals);
     }
     for (const auto& [type, ids] : list.entries(kRemovedGroup)) {
-      if (!isValidMimeType(type) || !inPass(type)) continue;
-      Tweaks& tweaks = source.listed[database_.canonical(type)];
+      if (!isValidMimeType(type)) continue;
+      Tweaks& tweaks = source.listed[database_.unalias(type)];
       expand(tweaks.removals, internAll(ids), &tweaks.additions);
     }
   }
   for (const auto& [type, ids] : list.entries(kDefaultGroup)) {
-    if (!isValidMimeType(type) || !inPass(type)) continue;
-    expand(source.listed[database_.canonical(type)].defaults, internAll(ids), nullptr);
+    if (!isValidMimeType(type)) continue;
+    expand(source.listed[database_.unalias(type)].defaults, internAll(ids), nullptr);
   }
 }
 
@@ -125,16 +122,14 @@ void Associations::readCache(Source& source) {
   if (auto text = readSmallFile(source.path + "/mimeinfo.cache", kMaxListBytes)) {
     source.cache = std::move(*text);
     const char* base = source.cache.data();
-    readKeyFile(
-        source.cache, false,
-        [&](std::string_view group, std::string_view type, std::string_view raw) {
-          if (group != kCacheGroup || raw.empty() || !isValidMimeType(type)) return;
-          const std::string_view key =
-              database_.isCanonical(type)
-                  ? type
-                  : std::string_view(source.respelled.emplace_back(database_.canonical(type)));
-          source.cached[key].emplace_back(static_cast<std::size_t>(raw.data() - base), raw.size());
-        });
+    readKeyFile(source.cache, false,
+                [&](std::string_view group, std::string_view type, std::string_view raw) {
+                  if (group != kCacheGroup || raw.empty() || !isValidMimeType(type)) return;
+                  // A view into the cache, or into the database for an alias.
+                  const std::string_view key = database_.unaliasedView(type);
+                  source.cached[key].emplace_back(static_cast<std::size_t>(raw.data() - base),
+                                                  raw.size());
+                });
     return;
   }
   // No cache: the entries' own MimeType= keys say the same, at the cost of reading them.
@@ -144,7 +139,7 @@ void Associations::readCache(Source& source) {
     const Id index = intern(id);
     for (const auto& type : splitKeyFileList(application->mimeTypes)) {
       if (!isValidMimeType(type)) continue;
-      auto& ids = source.declared[database_.canonical(type)];
+      auto& ids = source.declared[database_.unalias(type)];
       if (std::find(ids.begin(), ids.end(), index) == ids.end()) ids.push_back(index);
     }
   }
@@ -227,10 +222,8 @@ void Associations::load() {
     }
     read(source.path + "/mimeapps.list", true);
     if (source.applications) read(source.path + "/defaults.list", false);
-    for (const bool respelled : {false, true}) {
-      for (const auto& [list, associationsAllowed] : lists) {
-        readList(source, list, associationsAllowed, respelled);
-      }
+    for (const auto& [list, associationsAllowed] : lists) {
+      readList(source, list, associationsAllowed);
     }
     // With few sources, an applications folder's cache (or its entries' MimeType= keys)
     // is read when a query first needs it: a default that a list names needs none.

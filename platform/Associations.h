@@ -72,9 +72,8 @@ class Associations final {
     std::unordered_map<std::string, Tweaks> listed;
     // mimeinfo.cache as read, and per canonical type where its values are in it (offset
     // and length): values are split only for the types asked about. The keys are views
-    // into the cache where it spells a type canonically, else into respelled.
+    // into the cache, or into the database for an alias.
     std::string cache;
-    std::deque<std::string> respelled;
     std::unordered_map<std::string_view, std::vector<std::pair<std::size_t, std::size_t>>> cached;
     // For a folder without mimeinfo.cache: the IDs whose MimeType= names each type.
     std::unordered_map<std::string, std::vector<Id>> declared;
@@ -107,10 +106,9 @@ class Associations final {
   };
 
   void load();
-  // Files what a list says. A scheme's type spelled in capitals ("x-scheme-handler/Zed")
-  // is filed in a second pass (respelled), after the lowercase spelling that opening a
-  // URL uses, so that within one source the lowercase spelling decides.
-  void readList(Source& source, const MimeAppsList& list, bool associationsAllowed, bool respelled);
+  // Files what a list says, each key under its canonical name (aliases resolved, letter
+  // case as written).
+  void readList(Source& source, const MimeAppsList& list, bool associationsAllowed);
   // Reads an applications folder's cache (or its entries' MimeType= keys) once.
   void readCache(Source& source);
   // Reads what no query has needed yet: every applications folder's cache, or its

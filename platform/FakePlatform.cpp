@@ -131,7 +131,17 @@ std::optional<std::string> FakePlatform::canonical(std::string_view type) const 
       if (lowercase(alias) == wanted) return known.name;
     }
   }
-  return wanted;
+  return std::string(type);
+}
+
+std::string FakePlatform::unalias(const std::string& type) const {
+  for (const MimeType& known : types_) {
+    if (known.name == type) return known.name;
+    for (const std::string& alias : known.aliases) {
+      if (alias == type) return known.name;
+    }
+  }
+  return type;
 }
 
 std::vector<std::string> FakePlatform::lineage(const std::string& type) const {
@@ -140,7 +150,7 @@ std::vector<std::string> FakePlatform::lineage(const std::string& type) const {
     for (const MimeType& known : types_) {
       if (known.name != found[next]) continue;
       for (const std::string& parent : known.parents) {
-        const std::string name = canonical(parent).value_or(parent);
+        const std::string name = unalias(parent);
         if (std::find(found.begin(), found.end(), name) == found.end()) found.push_back(name);
       }
     }
@@ -172,7 +182,7 @@ std::vector<std::string> FakePlatform::declaring(const std::string& type) const 
   }
   for (const auto& [path, entry] : installed_) {
     for (const std::string& declared : entry.types) {
-      if (canonical(declared).value_or(declared) == type) {
+      if (unalias(declared) == type) {
         ids.push_back(entry.id);
         break;
       }
@@ -298,7 +308,7 @@ Status FakePlatform::LSCopySchemesAndHandlerURLs(std::optional<std::vector<std::
   std::vector<std::string> types;
   for (const Installed& application : installed_) {
     for (const std::string& type : application.entry.types) {
-      if (type.starts_with(kSchemePrefix)) types.push_back(lowercase(type));
+      if (type.starts_with(kSchemePrefix) && type == lowercase(type)) types.push_back(type);
     }
   }
   for (const auto& [type, chosen] : defaults_) {

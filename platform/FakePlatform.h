@@ -157,9 +157,11 @@ class FakePlatform : public Platform {
 
   // The status the operation is told to fail with; none when it works.
   std::optional<Status> failure(Operation operation) const;
-  // The type's name in the table (aliases and letter case resolved), or the type as
-  // written, lower case; none when the text is not a type.
+  // The name in the table of the type a user's text means (aliases and letter case
+  // resolved), or the text as written; none when the text is not a type.
   std::optional<std::string> canonical(std::string_view type) const;
+  // The name a declaration counts under: its alias resolved, letter case as written.
+  std::string unalias(const std::string& type) const;
   // The type and its ancestors, nearest first, each once.
   std::vector<std::string> lineage(const std::string& type) const;
   struct Installed {

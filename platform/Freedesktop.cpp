@@ -181,8 +181,11 @@ std::optional<std::vector<std::string>> Freedesktop::LSCopyAllHandlersForURLSche
 
 std::optional<std::string> Freedesktop::contentType(std::string_view text) {
   if (!isValidMimeType(text)) return std::nullopt;
-  // Compared as the lists' keys are: aliases and letter case name the same type.
-  return database().canonical(text);
+  // The database's own name of the type, whatever the letter case of the text: the name
+  // opening a file of that type looks it up by. A type the database does not know is
+  // looked up as written.
+  if (database().isKnown(text)) return database().unalias(text);
+  return database().canonicalIgnoringCase(text).value_or(std::string(text));
 }
 
 std::optional<std::string> Freedesktop::LSCopyDefaultRoleHandlerForContentType(
@@ -232,10 +235,12 @@ Status Freedesktop::setDefault(std::string_view mimeType, std::string_view bundl
             (effective != nullptr ? effective->id : std::string("none")) + " instead of " + *id +
             (application == nullptr ? " (no installed application has that ID)" : ""));
   };
+  // Every spelling of the type's keys (another letter case, an alias) is made to agree.
+  const std::string folded = database().canonical(type);
   Status status = setUserDefault(
       dirs_.configHome, dirs_.desktops, mimeType, *id,
       [&](std::string_view key) {
-        return isValidMimeType(key) && database().canonical(key) == type;
+        return isValidMimeType(key) && database().canonical(key) == folded;
       },
       readBack);
   forget();
@@ -283,7 +288,10 @@ Status Freedesktop::LSCopySchemesAndHandlerURLs(std::optional<std::vector<std::s
                                                 std::optional<std::vector<URL>>& handlers) {
   std::vector<std::string> types;
   for (auto& type : associations().associatedTypes()) {
-    if (type.starts_with(kSchemeTypePrefix) && type.size() > kSchemeTypePrefix.size()) {
+    // A URL is opened by its scheme in lower case: a type spelled otherwise
+    // ("x-scheme-handler/Zed") makes nobody the handler of any scheme.
+    if (type.starts_with(kSchemeTypePrefix) && type.size() > kSchemeTypePrefix.size() &&
+        type == lowercase(type)) {
       types.push_back(std::move(type));
     }
   }

@@ -182,19 +182,6 @@ std::string MimeDatabase::canonical(std::string_view type) {
   return canonicalIgnoringCase(type).value_or(lowercase(type));
 }
 
-bool MimeDatabase::isCanonical(std::string_view type) {
-  loadAliases();
-  if (aliases_->count(type) > 0) return false;
-  loadTypes();
-  if (typeSet_.count(type) > 0) return true;
-  if (hasAsciiCapital(type)) return canonical(type) == type;
-  // In lower case already: the type itself, unless it is how a name with capitals is
-  // folded.
-  loadFoldedNames();
-  const auto folded = foldedNames_->find(type);
-  return folded == foldedNames_->end() || folded->second == type;
-}
-
 std::string MimeDatabase::unalias(std::string_view type) { return std::string(unaliased(type)); }
 
 const std::vector<std::string>& MimeDatabase::parentsOf(View canonical) {

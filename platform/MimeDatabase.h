@@ -26,15 +26,15 @@ class MimeDatabase final {
   MimeDatabase(const MimeDatabase&) = delete;
   MimeDatabase& operator=(const MimeDatabase&) = delete;
 
-  // The canonical name of a type: its alias target, or the type itself.
+  // The canonical name of a type: its alias target, or the type itself. Exact: letter
+  // case counts, as it does where a type is looked up to open something.
   std::string unalias(std::string_view type);
+  // unalias without a copy: a view into the database, or type itself.
+  std::string_view unaliasedView(std::string_view type) { return unaliased(type); }
   // The one name of a type however it is spelled, as lists and queries are compared:
   // aliases resolved and letter case ignored; the database's own name where it knows the
   // type, else the text in lower case.
   std::string canonical(std::string_view type);
-  // Whether canonical(type) is the type as written, asked without making a copy for
-  // the types the database declares.
-  bool isCanonical(std::string_view type);
   // The canonical name of a type the database knows under another letter case (MIME
   // types ignore case): "TEXT/PLAIN" is "text/plain", "Text/X-C" is "text/x-csrc",
   // "audio/amr" is "audio/AMR"; none when no type or alias matches ignoring case.

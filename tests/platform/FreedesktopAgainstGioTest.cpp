@@ -18,6 +18,7 @@
 #include "platform/Freedesktop.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeDatabase.h"
+#include "platform/XdgDirs.h"
 
 namespace platform {
 namespace {
@@ -91,17 +92,20 @@ class AgainstGio : public ::testing::Test {
   // Compares every known type and scheme; answers the number compared.
   std::size_t compareAll() {
     Freedesktop platform;
+    std::vector<std::string> mimeDirs;
+    for (const auto& dir : XdgDirs::fromEnvironment().allDataDirs())
+      mimeDirs.push_back(dir + "/mime");
+    MimeDatabase database(mimeDirs);
     std::size_t compared = 0;
     for (const auto& type : typesKnownTo(tree.root())) {
-      GioAnswer gio = askGio(tree, type);
-      // GIO compares types byte for byte; here every letter case names the database's
-      // type, so a spelling in other case adds what GIO finds under the lower-case one.
-      if (const std::string lower = lowercase(type); lower != type) {
-        const GioAnswer folded = askGio(tree, lower);
-        if (!gio.preferred) gio.preferred = folded.preferred;
-        gio.registered.insert(folded.registered.begin(), folded.registered.end());
-      }
       const bool isScheme = type.starts_with("x-scheme-handler/");
+      // A text in another letter case means the database's type (a scheme, its lower
+      // case): what opening a file or URL of it launches is GIO's answer for that name.
+      const std::string asked = isScheme ? lowercase(type)
+                                : database.isKnown(type)
+                                    ? database.unalias(type)
+                                    : database.canonicalIgnoringCase(type).value_or(type);
+      const GioAnswer gio = askGio(tree, asked);
       const std::string scheme = type.substr(type.find('/') + 1);
       const auto preferred =
           isScheme ? platform.LSCopyDefaultHandlerForURLScheme(scheme)

@@ -418,30 +418,33 @@ TEST(FreedesktopTest, AChangeIsSeenAtOnceAndSchemesIgnoreCase) {
   EXPECT_EQ(Freedesktop().LSCopyDefaultHandlerForURLScheme("web"), "b");
 }
 
-// MIME types ignore letter case and aliases, in queries, in the entries' MimeType= and
-// in the lists' keys alike: every spelling names the database's type, and a change is
-// written under the database's own spelling of the type (or as given, for a type the
-// database does not know).
-TEST(FreedesktopTest, ContentTypesIgnoreLetterCase) {
+// A user's text names the database's type in any letter case, and through an alias;
+// declarations count only under the name opening a file looks up (alias resolved, letter
+// case as written). A change is written under the database's own spelling of the type,
+// or as given for a type the database does not know, and its other spellings agree.
+TEST(FreedesktopTest, ContentTypesAreLookedUpUnderTheDatabasesName) {
   XdgTree tree;
   tree.program("prog");
   tree.application("plain", "prog", "text/plain;");
   tree.application("lower", "prog", "audio/amr;");
   tree.application("upper", "prog", "audio/AMR;");
   tree.application("custom", "prog", "application/x-Custom;");
+  tree.application("aliased", "prog", "text/x-c;");
   static const struct {
     const char* type;
     std::optional<std::string> preferred;
   } cases[] = {
       {"text/plain", "plain"},
       {"TEXT/PLAIN", "plain"},
-      {"Text/X-CSrc", "plain"},
-      {"TEXT/X-C", "plain"},
-      {"audio/AMR", "lower"},
-      {"audio/amr", "lower"},
-      {"AUDIO/AMR", "lower"},
-      {"application/x-custom", "custom"},
-      {"APPLICATION/X-CUSTOM", "custom"},
+      {"Text/X-CSrc", "aliased"},
+      {"TEXT/X-C", "aliased"},
+      {"text/x-chdr", "aliased"},  // through its parent
+      {"audio/AMR", "upper"},
+      {"audio/amr", "upper"},
+      {"AUDIO/AMR", "upper"},
+      {"application/x-Custom", "custom"},
+      {"application/x-custom", std::nullopt},
+      {"APPLICATION/X-CUSTOM", std::nullopt},
       {"application/x-other", std::nullopt},
   };
   Freedesktop platform;
@@ -449,9 +452,18 @@ TEST(FreedesktopTest, ContentTypesIgnoreLetterCase) {
     EXPECT_EQ(platform.LSCopyDefaultRoleHandlerForContentType(c.type, kLSRolesAll), c.preferred)
         << c.type;
   }
+  EXPECT_EQ(platform.LSCopyAllRoleHandlersForContentType("audio/amr", kLSRolesAll),
+            (std::vector<std::string>{"upper"}));
   EXPECT_TRUE(platform.UTTypeConformsTo("TEXT/X-CSRC", "Text/Plain"));
   EXPECT_TRUE(platform.UTTypeConformsTo("Image/PNG", "public.item"));
 
+  tree.write("config/mimeapps.list",
+             "[Default Applications]\nTEXT/X-CSRC=upper.desktop\naudio/amr=plain.desktop\n");
+  // Keys in another spelling are not what opening looks up.
+  EXPECT_EQ(Freedesktop().LSCopyDefaultRoleHandlerForContentType("text/x-csrc", kLSRolesAll),
+            "aliased");
+  EXPECT_EQ(Freedesktop().LSCopyDefaultRoleHandlerForContentType("audio/AMR", kLSRolesAll),
+            "upper");
   ASSERT_EQ(
       (platform.LSSetDefaultRoleHandlerForContentType("TEXT/X-C", kLSRolesAll, "lower")).code(),
       kStatusOK);
@@ -464,11 +476,21 @@ TEST(FreedesktopTest, ContentTypesIgnoreLetterCase) {
       kStatusOK);
   EXPECT_EQ(platform.LSCopyDefaultRoleHandlerForContentType("text/x-csrc", kLSRolesAll), "lower");
   EXPECT_EQ(platform.LSCopyDefaultRoleHandlerForContentType("audio/AMR", kLSRolesAll), "lower");
+  EXPECT_EQ(platform.LSCopyDefaultRoleHandlerForContentType("APPLICATION/X-OTHER", kLSRolesAll),
+            "custom");
   const auto list = readSmallFile(tree.configHome() + "/mimeapps.list", 1 << 20);
   ASSERT_TRUE(list);
-  EXPECT_EQ(MimeAppsList::parse(*list).keys("Default Applications"),
-            (std::vector<std::string>{"text/x-csrc", "audio/AMR", "application/x-other"}))
-      << *list;
+  const MimeAppsList written = MimeAppsList::parse(*list);
+  // Every spelling of an edited type now names the same application first.
+  for (const auto& [key, ids] : written.entries("Default Applications")) {
+    const std::string expected = key == "APPLICATION/X-OTHER" ? "custom.desktop" : "lower.desktop";
+    ASSERT_FALSE(ids.empty()) << key;
+    EXPECT_EQ(ids.front(), expected) << key;
+  }
+  for (const char* key : {"text/x-csrc", "audio/AMR", "APPLICATION/X-OTHER"}) {
+    const auto keys = written.keys("Default Applications");
+    EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key << "\n" << *list;
+  }
 }
 
 TEST(FreedesktopTest, ListsSchemesWithTheirHandlers) {

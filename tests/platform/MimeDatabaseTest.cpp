@@ -60,8 +60,6 @@ TEST(MimeDatabaseTest, EveryTypeHasOneName) {
   Database db;
   for (const auto& c : cases) {
     EXPECT_EQ(db.database.canonical(c.spelled), c.canonical) << c.spelled;
-    EXPECT_EQ(db.database.isCanonical(c.spelled), std::string(c.spelled) == c.canonical)
-        << c.spelled;
   }
 }
 
@@ -75,6 +73,10 @@ TEST(MimeDatabaseTest, TypesAliasesAndParents) {
   EXPECT_TRUE(db.database.isKnown("text/x-c"));
   EXPECT_FALSE(db.database.isKnown("text/x-loop1"));
   EXPECT_EQ(db.database.unalias("text/x-chain1"), "text/x-csrc");
+  // Resolving an alias keeps letter case: another spelling is another name.
+  EXPECT_EQ(db.database.unalias("text/x-c"), "text/x-csrc");
+  EXPECT_EQ(db.database.unalias("Text/X-C"), "Text/X-C");
+  EXPECT_EQ(db.database.unalias("TEXT/PLAIN"), "TEXT/PLAIN");
   EXPECT_EQ(db.database.canonicalIgnoringCase("TEXT/X-CHAIN1"), "text/x-csrc");
   EXPECT_EQ(db.database.canonicalIgnoringCase("application/x-unknown"), std::nullopt);
   // One link, though two lines name it (one through an alias).

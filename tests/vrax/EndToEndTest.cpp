@@ -671,15 +671,18 @@ TEST_F(EndToEndTest, GetSchemesListsSortedSchemesWithGiosDefaults) {
   }
 }
 
-TEST_F(EndToEndTest, SchemesInCapitalsAreListedAndFoundInOneCase) {
+// Opening a URL looks up its scheme in lower case: an entry that declares
+// x-scheme-handler/Zed handles no scheme, as for GIO; a scheme given in any case is
+// changed and read under its lower-case name.
+TEST_F(EndToEndTest, SchemesAreLookedUpInLowerCase) {
   writeFile(tree.root() / "bin/zed", "#!/bin/sh\n");
   fs::permissions(tree.root() / "bin/zed", fs::perms::owner_all);
   const fs::path entry = tree.root() / "data/applications/zed-app.desktop";
-  writeFile(entry,
-            "[Desktop Entry]\nType=Application\nName=Zed\nExec=zed %U\n"
-            "MimeType=x-scheme-handler/Zed;X-Scheme-Handler/ZED-Editor;\n");
+  writeFile(
+      entry,
+      "[Desktop Entry]\nType=Application\nName=Zed\nExec=zed %U\n"
+      "MimeType=x-scheme-handler/Zed;X-Scheme-Handler/ZED-Editor;x-scheme-handler/zed-lower;\n");
   const std::string row = entry.string() + "\n";
-  // The schemes getSchemes lists, with their handlers.
   const auto listed = [&] {
     std::map<std::string, std::string> schemes;
     for (const auto& line : lines(tree.vrax({"getSchemes"}).out)) {
@@ -687,33 +690,44 @@ TEST_F(EndToEndTest, SchemesInCapitalsAreListedAndFoundInOneCase) {
     }
     return schemes;
   };
-  const auto schemes = listed();
-  EXPECT_EQ(schemes.count("zed"), 1u);
-  EXPECT_EQ(schemes.count("zed-editor"), 1u);
+  auto schemes = listed();
+  EXPECT_EQ(schemes.count("zed"), 0u);
+  EXPECT_EQ(schemes.count("Zed"), 0u);
+  EXPECT_EQ(schemes.count("zed-editor"), 0u);
+  EXPECT_EQ(schemes["zed-lower"], entry.string());
   for (const auto& [scheme, handler] : schemes) {
-    EXPECT_EQ(scheme.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << scheme;
     // Whatever the listing prints, a lookup by that name finds.
     EXPECT_EQ(tree.vrax({"getHandler", "--URL", scheme}).out, handler + "\n") << scheme;
   }
-  for (const char* scheme : {"zed", "Zed", "ZED", "zed-editor", "Zed-Editor"}) {
-    Output found = tree.vrax({"getHandler", "--URL", scheme});
-    EXPECT_EQ(found.out, row) << scheme;
-    EXPECT_EQ(found.status, 0) << scheme;
+  for (const char* scheme : {"zed", "zed-editor"}) {
+    for (const std::string& spelled : {std::string(scheme), std::string(1, 'Z') + (scheme + 1)}) {
+      Output found = tree.vrax({"getHandler", "--URL", spelled});
+      EXPECT_EQ(found.out, "") << spelled;
+      EXPECT_EQ(found.status, 1) << spelled;
+    }
+    EXPECT_EQ(tree.gioDefault(std::string("x-scheme-handler/") + scheme), "") << scheme;
+  }
+  for (const char* scheme : {"zed-lower", "Zed-Lower", "ZED-LOWER"}) {
+    EXPECT_EQ(tree.vrax({"getHandler", "--URL", scheme}).out, row) << scheme;
     EXPECT_EQ(tree.vrax({"getHandler", "--URL", scheme, "--all"}).out, row) << scheme;
   }
-  // A change under another spelling wins over the entry's, and reads back in every one.
+  // A change under another spelling is made under the lower-case one, and reads back in
+  // every spelling.
   ASSERT_EQ(tree.vrax({"setHandler", "--URL", "ZED", "--app", "org.kde.falkon"}).out,
             kSuccess + "org.kde.falkon\n");
   for (const char* scheme : {"zed", "Zed"}) {
     EXPECT_EQ(tree.vrax({"getHandler", "--URL", scheme}).out, tree.entry("org.kde.falkon") + "\n")
         << scheme;
   }
+  EXPECT_EQ(tree.gioDefault("x-scheme-handler/zed"), "org.kde.falkon.desktop");
   EXPECT_EQ(listed()["zed"], tree.entry("org.kde.falkon"));
-  // The lowercase spelling, which opening a URL uses, decides within one list.
+  // A list's key in capitals is not the name opening looks up.
   writeFile(tree.userList(),
             "[Default Applications]\nx-scheme-handler/Zed=org.gnome.Epiphany.desktop\n"
-            "x-scheme-handler/zed=org.kde.falkon.desktop\n");
+            "x-scheme-handler/zed=org.kde.falkon.desktop\n"
+            "x-scheme-handler/Zed-Lower=org.gnome.Epiphany.desktop\n");
   EXPECT_EQ(tree.vrax({"getHandler", "--URL", "Zed"}).out, tree.entry("org.kde.falkon") + "\n");
+  EXPECT_EQ(tree.vrax({"getHandler", "--URL", "zed-lower"}).out, row);
 }
 
 TEST_F(EndToEndTest, GetUTIsListsEveryTypeWithItsHandler) {
@@ -795,7 +809,8 @@ TEST_F(EndToEndTest, HostileNamesNeverForgeALine) {
     EXPECT_EQ(listed.count(bad), 0u) << bad;
   }
   EXPECT_EQ(listed["fine"], (user / "forger.desktop").string());
-  EXPECT_EQ(listed["upper"], (user / "forger.desktop").string());
+  // Opening an upper: link looks up x-scheme-handler/upper, which nobody declares.
+  EXPECT_EQ(listed.count("upper"), 0u);
   for (const auto& [scheme, path] : listed) {
     EXPECT_EQ(tree.vrax({"getHandler", "--URL", scheme}).out, path + "\n") << scheme;
   }
