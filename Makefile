@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 # The project's own builds treat warnings as errors; a plain `cmake` does not.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRAX_WERROR=ON $(CMAKE_FLAGS)
 
-.PHONY: deps build run demo test test-asan bench fuzz deb lintian install uninstall format clean
+.PHONY: deps build run demo test test-asan test-cross test-clang bench fuzz deb lintian install uninstall format clean
 
 deps:
 	@sh scripts/install-deps.sh build
@@ -30,7 +30,8 @@ demo:
 	@sh scripts/demo.sh $(BUILD)
 
 # Every test: the Debian package (make deb), the normal build, whose tests include the
-# package's, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# package's, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then built for 32-bit x86 (which finds what assumes a 64-bit size_t, file offset or time).
 test:
 	@sh scripts/install-deps.sh test deb
 	$(MAKE) deb
@@ -38,6 +39,7 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	VRAX_PACKAGE_REQUIRED=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
+	$(MAKE) test-cross ARCH=i386
 
 test-asan:
 	@sh scripts/install-deps.sh test
@@ -46,6 +48,28 @@ test-asan:
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS)
+
+# The whole suite built for another Debian architecture with Debian's cross compiler, in
+# $(BUILD)/cross-ARCH: ARCH=i386 (runs natively), armhf, arm64 or s390x (big-endian),
+# these three under qemu-user. Installs the toolchain, the architecture's libraries and
+# the emulator first (scripts/cross.sh). Tests that need what the emulator lacks skip
+# themselves and say why.
+ARCH ?= i386
+test-cross:
+	@sh scripts/install-deps.sh test
+	@sh scripts/cross.sh $(ARCH)
+	cmake -S . -B $(BUILD)/cross-$(ARCH) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRAX_WERROR=ON \
+	  -DVRAX_TESTS=ON --toolchain $(CURDIR)/cmake/toolchains/$(ARCH).cmake $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/cross-$(ARCH) -j $(JOBS)
+	ctest --test-dir $(BUILD)/cross-$(ARCH) --output-on-failure -j $(JOBS)
+
+# The whole suite built natively with clang++ instead of g++, in $(BUILD)/clang.
+test-clang:
+	@sh scripts/install-deps.sh test fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVRAX_WERROR=ON -DVRAX_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/clang -j $(JOBS)
+	ctest --test-dir $(BUILD)/clang --output-on-failure -j $(JOBS)
 
 bench:
 	@sh scripts/install-deps.sh bench

@@ -68,8 +68,15 @@ std::string expectedExec(const std::string& bundle) {
 
 class OpenerFlowTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::becomeSubreaper(); }
-  void TearDown() override { EXPECT_EQ(reap(), std::vector<std::string>{}) << "stray processes"; }
+  // Every process the flow starts must have ended by the end of the test, which only a
+  // reaper of orphans can tell.
+  void SetUp() override {
+    if (const auto reason = test::becomeSubreaper()) GTEST_SKIP() << *reason;
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    EXPECT_EQ(reap(), std::vector<std::string>{}) << "stray processes";
+  }
 
   test::ProcessResult run(const std::vector<std::string>& argv,
                           const std::vector<std::string>& extraEnvironment = {}) {

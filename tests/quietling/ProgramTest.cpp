@@ -18,8 +18,11 @@ const std::string kProgram = QUIETLING_PROGRAM;
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::becomeSubreaper(); }
+  void SetUp() override {
+    if (const auto reason = test::becomeSubreaper()) GTEST_SKIP() << *reason;
+  }
   void TearDown() override {
+    if (IsSkipped()) return;
     // Nothing of the run is left behind: no zombie, no process still running.
     const auto leftovers = test::reapAllChildren(std::chrono::seconds(30));
     ASSERT_TRUE(leftovers.has_value()) << "processes still running";

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <stdexcept>
+#include <cstring>
 #include <thread>
 
 #include "Files.h"
@@ -33,8 +33,10 @@ ProcessResult run(const std::vector<std::string>& argv, const std::vector<std::s
   return result;
 }
 
-void becomeSubreaper() {
-  if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) throw std::runtime_error("PR_SET_CHILD_SUBREAPER");
+std::optional<std::string> becomeSubreaper() {
+  if (::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0) return std::nullopt;
+  return "cannot collect orphaned descendants, prctl(PR_SET_CHILD_SUBREAPER): " +
+         std::string(std::strerror(errno)) + " (as under qemu-user, which does not emulate it)";
 }
 
 std::optional<std::vector<ExitedProcess>> reapAllChildren(std::chrono::seconds timeout) {

@@ -34,8 +34,9 @@ struct ExitedProcess {
   int exitStatus = -1;
 };
 
-// Makes this process the parent of every orphan among its descendants.
-void becomeSubreaper();
+// Makes this process the parent of every orphan among its descendants; the reason when
+// the system does not let it.
+std::optional<std::string> becomeSubreaper();
 // Waits until this process has no child at all, reaping each one as it exits; none
 // when some are still running when the timeout ends.
 std::optional<std::vector<ExitedProcess>> reapAllChildren(std::chrono::seconds timeout);

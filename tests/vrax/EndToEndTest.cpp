@@ -5,10 +5,14 @@
 //
 // The program runs as installed: a copy at <prefix>/bin/vrax, with the placeholder bundle
 // at <prefix>/lib/vrax/Quietling.app where the installed tool looks for it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -612,6 +616,28 @@ TEST_F(EndToEndTest, GetAppsListsInstalledEntriesOnly) {
   // Its program is not on PATH, so it is not installed.
   EXPECT_EQ(std::find(paths.begin(), paths.end(), tree.entry("thunderbird")), paths.end());
   for (const auto& path : paths) EXPECT_TRUE(fs::exists(path)) << path;
+}
+
+TEST_F(EndToEndTest, FoldersAndEntriesDatedAfter2038AreRead) {
+  // Such a time does not fit 32 bits: a 32-bit build without 64-bit times (which come
+  // only with 64-bit file offsets and inode numbers) fails to stat the folder and its
+  // entries with EOVERFLOW, as it does on a file system with 64-bit inode numbers, and
+  // finds no application there.
+  static_assert(sizeof(time_t) == 8 && sizeof(off_t) == 8 && sizeof(ino_t) == 8,
+                "built without 64-bit times, file offsets and inode numbers");
+  const Output apps = tree.vrax({"getApps"});
+  ASSERT_EQ(apps.status, 0);
+  ASSERT_NE(apps.out, "\n");
+  const Output handler = tree.vrax({"getHandler", "--internet"});
+  ASSERT_EQ(handler.status, 0);
+  const timespec year2100[2] = {{4102444800, 0}, {4102444800, 0}};
+  for (const auto& item : fs::recursive_directory_iterator(tree.applications())) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, item.path().c_str(), year2100, AT_SYMLINK_NOFOLLOW), 0)
+        << item.path();
+  }
+  ASSERT_EQ(::utimensat(AT_FDCWD, tree.applications().c_str(), year2100, 0), 0);
+  EXPECT_EQ(tree.vrax({"getApps"}).out, apps.out);
+  EXPECT_EQ(tree.vrax({"getHandler", "--internet"}).out, handler.out);
 }
 
 TEST_F(EndToEndTest, RunsWhereProcIsNotMounted) {
