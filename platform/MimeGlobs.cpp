@@ -1,0 +1,227 @@
+#include "platform/MimeGlobs.h"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/MimeAppsList.h"
+#include "platform/Text.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kMaxGlobsFileBytes = 16 << 20;
+// The most types one lookup keeps, as the desktop's lookup does.
+constexpr std::size_t kMaxTypes = 10;
+constexpr std::string_view kNoGlobs = "__NOGLOBS__";
+
+bool isWildcard(char c) { return c == '*' || c == '?' || c == '[' || c == '\\'; }
+
+enum class Kind { literal, suffix, pattern };
+
+// A pattern is a literal name when it holds no wildcard, a suffix when it is '*' followed
+// by a literal, and a general pattern otherwise.
+Kind kindOf(std::string_view pattern) {
+  const bool star = pattern.front() == '*';
+  const std::string_view rest = star ? pattern.substr(1) : pattern;
+  if (std::any_of(rest.begin(), rest.end(), isWildcard)) return Kind::pattern;
+  return star ? Kind::suffix : Kind::literal;
+}
+
+// The value of a weight field: a decimal number from 0 to 100; none otherwise.
+std::optional<int> weightOf(std::string_view field) {
+  if (field.empty() || field.size() > 3) return std::nullopt;
+  int weight = 0;
+  for (const char c : field) {
+    if (c < '0' || c > '9') return std::nullopt;
+    weight = weight * 10 + (c - '0');
+  }
+  if (weight > 100) return std::nullopt;
+  return weight;
+}
+
+bool hasCaseSensitiveFlag(std::string_view flags) {
+  while (!flags.empty()) {
+    const std::size_t comma = flags.find(',');
+    if (flags.substr(0, comma) == "cs") return true;
+    if (comma == std::string_view::npos) break;
+    flags.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+MimeGlobs MimeGlobs::read(const std::vector<std::string>& mimeDirs) {
+  std::vector<std::string> texts;
+  texts.reserve(mimeDirs.size());
+  for (const auto& dir : mimeDirs) {
+    texts.push_back(readSmallFile(dir + "/globs2", kMaxGlobsFileBytes).value_or(std::string()));
+  }
+  return parse(std::vector<std::string_view>(texts.begin(), texts.end()));
+}
+
+MimeGlobs MimeGlobs::parse(const std::vector<std::string_view>& texts) {
+  MimeGlobs globs;
+  // Types whose patterns a folder of higher precedence dropped.
+  std::set<std::string, std::less<>> dropped;
+  for (std::string_view rest : texts) {
+    Folder& folder = globs.folders_.emplace_back();
+    std::set<std::string, std::less<>> droppedHere;
+    // A pattern listed twice for one type counts once, as first listed (with its flags).
+    std::set<std::pair<std::string_view, std::string_view>> seen;
+    while (!rest.empty()) {
+      std::size_t end = rest.find('\n');
+      if (end == std::string_view::npos) end = rest.size();
+      std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.empty() || line.front() == '#' || hasControlCharacter(line)) continue;
+      const std::size_t first = line.find(':');
+      const std::size_t second =
+          first == std::string_view::npos ? first : line.find(':', first + 1);
+      if (second == std::string_view::npos) continue;
+      const auto weight = weightOf(line.substr(0, first));
+      const std::string_view type = line.substr(first + 1, second - first - 1);
+      std::string_view pattern = line.substr(second + 1);
+      std::string_view flags;
+      if (const std::size_t third = pattern.find(':'); third != std::string_view::npos) {
+        flags = pattern.substr(third + 1);
+        flags = flags.substr(0, flags.find(':'));
+        pattern = pattern.substr(0, third);
+      }
+      if (!weight || !isValidMimeType(type) || pattern.empty()) continue;
+      if (pattern == kNoGlobs) {
+        droppedHere.emplace(type);
+        continue;
+      }
+      if (dropped.count(type) > 0 || !seen.emplace(pattern, type).second) continue;
+      Glob glob;
+      glob.caseSensitive = hasCaseSensitiveFlag(flags);
+      glob.type = std::string(type);
+      glob.weight = *weight;
+      const Kind kind = kindOf(pattern);
+      if (kind == Kind::suffix) pattern.remove_prefix(1);
+      glob.pattern = glob.caseSensitive ? std::string(pattern) : lowercase(pattern);
+      switch (kind) {
+        case Kind::literal:
+          folder.literals.push_back(std::move(glob));
+          break;
+        case Kind::suffix:
+          folder.suffixes.push_back(std::move(glob));
+          break;
+        case Kind::pattern:
+          folder.patterns.push_back(std::move(glob));
+          break;
+      }
+    }
+    dropped.merge(droppedHere);
+  }
+  return globs;
+}
+
+std::optional<std::string> MimeGlobs::literalType(std::string_view name,
+                                                  std::string_view lower) const {
+  // The name in lower case against the case-insensitive names. When the first folder
+  // that has the name holds it as case-sensitive, this step finds nothing (the desktop's
+  // own lookup stops there too): "Core" is not the case-sensitive "core".
+  for (const Folder& folder : folders_) {
+    const Glob* found = nullptr;
+    bool caseSensitive = false;
+    for (const Glob& glob : folder.literals) {
+      if (glob.pattern != lower) continue;
+      if (found == nullptr) found = &glob;
+      caseSensitive = caseSensitive || glob.caseSensitive;
+    }
+    if (found == nullptr) continue;
+    if (!caseSensitive) return found->type;
+    break;
+  }
+  // The name as written against every name.
+  for (const Folder& folder : folders_) {
+    for (const Glob& glob : folder.literals) {
+      if (glob.pattern == name) return glob.type;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<MimeGlobs::Found> MimeGlobs::suffixTypes(std::string_view name,
+                                                     bool caseSensitiveToo) const {
+  std::vector<Found> found;
+  for (const Folder& folder : folders_) {
+    // The longest suffix of the name that a pattern of this folder names.
+    std::size_t longest = 0;
+    for (const Glob& glob : folder.suffixes) {
+      if ((caseSensitiveToo || !glob.caseSensitive) && glob.pattern.size() > longest &&
+          name.ends_with(glob.pattern)) {
+        longest = glob.pattern.size();
+      }
+    }
+    if (longest == 0) continue;
+    const std::string_view suffix = name.substr(name.size() - longest);
+    for (const Glob& glob : folder.suffixes) {
+      if (found.size() == kMaxTypes) break;
+      if ((caseSensitiveToo || !glob.caseSensitive) && glob.pattern == suffix) {
+        found.push_back({glob.type, glob.weight});
+      }
+    }
+    return found;
+  }
+  return found;
+}
+
+std::vector<MimeGlobs::Found> MimeGlobs::patternTypes(std::string_view name,
+                                                      bool caseSensitiveToo) const {
+  const std::string text(name);
+  std::vector<Found> found;
+  for (const Folder& folder : folders_) {
+    for (const Glob& glob : folder.patterns) {
+      if (found.size() == kMaxTypes) break;
+      if ((caseSensitiveToo || !glob.caseSensitive) &&
+          ::fnmatch(glob.pattern.c_str(), text.c_str(), 0) == 0) {
+        found.push_back({glob.type, glob.weight});
+      }
+    }
+    if (!found.empty()) return found;
+  }
+  return found;
+}
+
+std::vector<std::string> MimeGlobs::typesForName(std::string_view name) const {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+  const std::string lower = lowercase(name);
+  if (auto type = literalType(name, lower)) return {std::move(*type)};
+  std::vector<Found> found = suffixTypes(lower, false);
+  if (found.empty()) found = suffixTypes(name, true);
+  if (found.empty()) found = patternTypes(lower, false);
+  if (found.empty()) found = patternTypes(name, true);
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& a, const Found& b) { return a.weight > b.weight; });
+  std::vector<std::string> types;
+  types.reserve(found.size());
+  for (auto& item : found) types.push_back(std::move(item.type));
+  return types;
+}
+
+std::optional<std::string> MimeGlobs::typeOfPattern(std::string_view pattern) const {
+  if (pattern.empty()) return std::nullopt;
+  const Kind kind = kindOf(pattern);
+  const std::string_view key = kind == Kind::suffix ? pattern.substr(1) : pattern;
+  const std::string lower = lowercase(key);
+  for (const Folder& folder : folders_) {
+    const auto& globs = kind == Kind::literal  ? folder.literals
+                        : kind == Kind::suffix ? folder.suffixes
+                                               : folder.patterns;
+    const Glob* best = nullptr;
+    for (const Glob& glob : globs) {
+      const bool same = glob.caseSensitive ? glob.pattern == key : glob.pattern == lower;
+      if (same && (best == nullptr || glob.weight > best->weight)) best = &glob;
+    }
+    if (best != nullptr) return best->type;
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// The file-name rules of the shared MIME-info database (the `globs2` file of each "mime"
+// folder) and the type a file gets from its name alone.
+//
+// Each line of globs2 is "weight:type:pattern[:flags]"; the flag "cs" makes the pattern
+// case-sensitive, every other pattern matches its name in any ASCII letter case. The
+// pattern "__NOGLOBS__" drops the type's patterns of the folders of lower precedence.
+//
+// A name is matched in the order the desktop's own lookup follows, stage by stage, and
+// at each stage the first folder (in precedence order) with a match decides:
+//   1. literal names ("Makefile"): one type, certain;
+//   2. simple extension patterns ("*.tar.gz"): the longest pattern that matches wins,
+//      all types of that pattern are kept;
+//   3. other patterns ("README*", "*.so.[0-9]*"), matched as fnmatch does.
+// Within stages 2 and 3 the name is tried in lower case against the case-insensitive
+// patterns first, then as written against every pattern. The types found are ordered by
+// weight, highest first; types of equal weight keep the database's order.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class MimeGlobs final {
+ public:
+  // Reads the globs2 file of each folder, in precedence order; a folder without one has
+  // no patterns. Lines that are not well-formed are skipped.
+  static MimeGlobs read(const std::vector<std::string>& mimeDirs);
+  // The same from the texts of globs2 files, in precedence order.
+  static MimeGlobs parse(const std::vector<std::string_view>& texts);
+
+  // The types a file of that name has by its name alone, best first; empty when no
+  // pattern matches. More than one type means the name alone is ambiguous.
+  std::vector<std::string> typesForName(std::string_view name) const;
+  // The type of a pattern the database holds as written ("*.pdf", "*.C", "README*"),
+  // compared as the pattern matches names (ignoring case unless case-sensitive); the
+  // one of highest weight when several types share it. None when no folder has it.
+  std::optional<std::string> typeOfPattern(std::string_view pattern) const;
+
+ private:
+  struct Glob {
+    std::string pattern;  // as matched: lower case unless caseSensitive; no '*' for suffixes
+    std::string type;
+    int weight = 50;
+    bool caseSensitive = false;
+  };
+  struct Folder {
+    std::vector<Glob> literals;
+    std::vector<Glob> suffixes;  // "*.ext" patterns without their '*'
+    std::vector<Glob> patterns;  // everything else
+  };
+  struct Found {
+    std::string type;
+    int weight;
+  };
+
+  // The literal stage: the one type a name has by an exact name; none when there is none.
+  std::optional<std::string> literalType(std::string_view name, std::string_view lower) const;
+  // Stage 2 for one spelling of the name; caseSensitiveToo admits case-sensitive patterns.
+  std::vector<Found> suffixTypes(std::string_view name, bool caseSensitiveToo) const;
+  // Stage 3 for one spelling of the name.
+  std::vector<Found> patternTypes(std::string_view name, bool caseSensitiveToo) const;
+
+  std::vector<Folder> folders_;
+};
+
+}  // namespace platform

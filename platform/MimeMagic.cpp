@@ -1,0 +1,269 @@
+#include "platform/MimeMagic.h"
+
+#include <algorithm>
+#include <bit>
+#include <set>
+
+#include "platform/MimeAppsList.h"
+#include "platform/Text.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kMaxMagicFileBytes = 16 << 20;
+constexpr std::string_view kHeader("MIME-Magic\0\n", 12);
+constexpr std::string_view kNoMagic = "__NOMAGIC__\n";
+// Deeper nesting than any real rule needs is taken as a malformed line.
+constexpr std::uint32_t kMaxIndent = 32;
+
+// A cursor over the bytes of a magic file.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+  bool atEnd() const { return pos_ >= text_.size(); }
+  std::optional<char> peek() const {
+    if (atEnd()) return std::nullopt;
+    return text_[pos_];
+  }
+  bool skip(char c) {
+    if (peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+  bool skip(std::string_view word) {
+    if (!text_.substr(pos_).starts_with(word)) return false;
+    pos_ += word.size();
+    return true;
+  }
+  // A decimal number below 2^32; none (and nothing read) when there is no digit.
+  std::optional<std::uint32_t> number() {
+    std::uint64_t value = 0;
+    const std::size_t start = pos_;
+    while (!atEnd() && text_[pos_] >= '0' && text_[pos_] <= '9') {
+      value = value * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
+      if (value > 0xFFFFFFFFu) return std::nullopt;
+      ++pos_;
+    }
+    if (pos_ == start) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+  }
+  std::optional<std::string_view> bytes(std::size_t count) {
+    if (text_.size() - pos_ < count) return std::nullopt;
+    const std::string_view result = text_.substr(pos_, count);
+    pos_ += count;
+    return result;
+  }
+  std::optional<std::string_view> until(char c) {
+    const std::size_t end = text_.find(c, pos_);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view result = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    return result;
+  }
+  // Moves to the next line that starts a section (or the end).
+  void skipToSection() {
+    const std::size_t next = text_.find("\n[", pos_);
+    pos_ = next == std::string_view::npos ? text_.size() : next + 1;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// The value and mask of a line with a word size are stored most significant byte first
+// and meant in the reading machine's order.
+void toHostOrder(std::string& bytes, std::size_t wordSize) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (std::size_t i = 0; i + wordSize <= bytes.size(); i += wordSize) {
+      std::reverse(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(i + wordSize));
+    }
+  } else {
+    (void)bytes;
+    (void)wordSize;
+  }
+}
+
+}  // namespace
+
+bool MimeMagic::Matchlet::matches(std::string_view data) const {
+  bool found = false;
+  const std::uint64_t last = std::uint64_t{offset} + range;
+  for (std::uint64_t at = offset; at < last && !found; ++at) {
+    if (at + value.size() > data.size()) return false;
+    const std::string_view here = data.substr(static_cast<std::size_t>(at), value.size());
+    if (mask.empty()) {
+      found = here == value;
+    } else {
+      found = true;
+      for (std::size_t i = 0; i < value.size() && found; ++i) {
+        found = ((here[i] ^ value[i]) & mask[i]) == 0;
+      }
+    }
+  }
+  if (!found) return false;
+  if (children.empty()) return true;
+  return std::any_of(children.begin(), children.end(),
+                     [&](const Matchlet& child) { return child.matches(data); });
+}
+
+MimeMagic::Folder MimeMagic::parseFolder(std::string_view file) {
+  Folder folder;
+  if (!file.starts_with(kHeader)) return folder;
+  Reader in(file.substr(kHeader.size()));
+  std::optional<Section> section;
+  const auto finish = [&] {
+    if (section && !section->matchlets.empty()) folder.sections.push_back(std::move(*section));
+    section.reset();
+  };
+  // A malformed line: the section it is in is dropped, and reading goes on at the next.
+  const auto fail = [&] {
+    section.reset();
+    in.skipToSection();
+  };
+  while (!in.atEnd()) {
+    if (in.skip('[')) {
+      finish();
+      const auto priority = in.number();
+      if (!priority || *priority > 100 || !in.skip(':')) {
+        fail();
+        continue;
+      }
+      const auto type = in.until(']');
+      if (!type || !isValidMimeType(*type) || !in.skip('\n')) {
+        fail();
+        continue;
+      }
+      section.emplace();
+      section->priority = static_cast<int>(*priority);
+      section->type = std::string(*type);
+      continue;
+    }
+    if (!section) {
+      fail();
+      continue;
+    }
+    const std::uint32_t indent = in.number().value_or(0);
+    if (indent > kMaxIndent || !in.skip('>')) {
+      fail();
+      continue;
+    }
+    if (indent == 0 && in.skip(kNoMagic)) {
+      folder.dropped.push_back(section->type);
+      continue;
+    }
+    Matchlet matchlet;
+    const auto offset = in.number();
+    const auto length = in.skip('=') ? in.bytes(2) : std::nullopt;
+    if (!offset || !length) {
+      fail();
+      continue;
+    }
+    matchlet.offset = *offset;
+    const std::size_t size =
+        (static_cast<std::size_t>(static_cast<unsigned char>((*length)[0])) << 8) |
+        static_cast<unsigned char>((*length)[1]);
+    const auto value = in.bytes(size);
+    if (!value) {
+      fail();
+      continue;
+    }
+    matchlet.value = std::string(*value);
+    bool malformed = false;
+    if (in.skip('&')) {
+      const auto mask = in.bytes(size);
+      if (mask) matchlet.mask = std::string(*mask);
+      malformed = !mask;
+    }
+    if (!malformed && in.skip('~')) {
+      const auto wordSize = in.number();
+      malformed = !wordSize ||
+                  (*wordSize != 0 && *wordSize != 1 && *wordSize != 2 && *wordSize != 4) ||
+                  (*wordSize > 1 && size % *wordSize != 0);
+      if (!malformed && *wordSize > 1) {
+        toHostOrder(matchlet.value, *wordSize);
+        toHostOrder(matchlet.mask, *wordSize);
+      }
+    }
+    if (!malformed && in.skip('+')) {
+      const auto range = in.number();
+      if (range) matchlet.range = *range;
+      malformed = !range;
+    }
+    if (malformed || !in.skip('\n')) {
+      fail();
+      continue;
+    }
+    // A line at indent n is a further condition of the last line at indent n - 1.
+    std::vector<Matchlet>* siblings = &section->matchlets;
+    for (std::uint32_t depth = 0; depth < indent && !malformed; ++depth) {
+      if (siblings->empty()) {
+        malformed = true;
+      } else {
+        siblings = &siblings->back().children;
+      }
+    }
+    if (malformed) {
+      fail();
+      continue;
+    }
+    siblings->push_back(std::move(matchlet));
+  }
+  finish();
+  std::stable_sort(folder.sections.begin(), folder.sections.end(),
+                   [](const Section& a, const Section& b) { return a.priority > b.priority; });
+  return folder;
+}
+
+MimeMagic MimeMagic::read(const std::vector<std::string>& mimeDirs) {
+  std::vector<std::string> files;
+  files.reserve(mimeDirs.size());
+  for (const auto& dir : mimeDirs) {
+    files.push_back(readSmallFile(dir + "/magic", kMaxMagicFileBytes).value_or(std::string()));
+  }
+  return parse(std::vector<std::string_view>(files.begin(), files.end()));
+}
+
+MimeMagic MimeMagic::parse(const std::vector<std::string_view>& files) {
+  MimeMagic magic;
+  std::set<std::string, std::less<>> dropped;
+  for (const std::string_view file : files) {
+    Folder folder = parseFolder(file);
+    std::erase_if(folder.sections,
+                  [&](const Section& section) { return dropped.count(section.type) > 0; });
+    dropped.insert(folder.dropped.begin(), folder.dropped.end());
+    magic.folders_.push_back(std::move(folder));
+  }
+  // The extent of every line, nested ones included.
+  std::uint64_t extent = 0;
+  const auto measure = [&](const auto& self, const std::vector<Matchlet>& matchlets) -> void {
+    for (const Matchlet& matchlet : matchlets) {
+      extent =
+          std::max(extent, std::uint64_t{matchlet.offset} + matchlet.range + matchlet.value.size());
+      self(self, matchlet.children);
+    }
+  };
+  for (const Folder& folder : magic.folders_) {
+    for (const Section& section : folder.sections) measure(measure, section.matchlets);
+  }
+  magic.extent_ = static_cast<std::size_t>(extent);
+  return magic;
+}
+
+std::optional<MimeMagic::Match> MimeMagic::match(std::string_view data) const {
+  const Section* best = nullptr;
+  for (const Folder& folder : folders_) {
+    for (const Section& section : folder.sections) {
+      const bool matches = std::any_of(section.matchlets.begin(), section.matchlets.end(),
+                                       [&](const Matchlet& m) { return m.matches(data); });
+      if (!matches) continue;
+      if (section.priority > (best == nullptr ? 0 : best->priority)) best = &section;
+      break;
+    }
+  }
+  if (best == nullptr) return std::nullopt;
+  return Match{best->type, best->priority};
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// The content rules of the shared MIME-info database (the binary `magic` file of each
+// "mime" folder) and the type they give the first bytes of a file.
+//
+// The file starts with "MIME-Magic\0\n". Each section starts with a line
+// "[priority:type]" and holds match lines
+//   [indent]>offset=LLvalue[&mask][~wordsize][+range]
+// where LL is the value's length as two bytes, most significant first, the mask (when
+// there is one) has the value's length, and range (1 when absent) is the number of
+// offsets from `offset` on at which the value may start. A line at indent n+1 is a
+// further condition of the line at indent n above it: a line matches when its value is
+// found and, if it has such lines, one of them matches too. A section matches when one
+// of its lines at indent 0 matches. A wordsize of 2 or 4 says the value and mask are
+// groups of that many bytes in the byte order of the machine reading them; the file
+// holds them most significant byte first, so they are reversed on little-endian
+// machines. A line ">__NOMAGIC__" drops the type's sections of folders of lower
+// precedence. A section with a malformed line is skipped whole.
+//
+// In each folder the sections are tried from the highest priority down and the first
+// that matches counts; among folders the match of highest priority wins, the folder of
+// higher precedence on a tie. A match of priority 0 counts as none.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class MimeMagic final {
+ public:
+  struct Match {
+    std::string type;
+    int priority = 0;
+  };
+
+  // Reads the magic file of each folder, in precedence order; a folder without one, or
+  // with a file that does not start with the header, has no rules.
+  static MimeMagic read(const std::vector<std::string>& mimeDirs);
+  // The same from the contents of magic files, in precedence order.
+  static MimeMagic parse(const std::vector<std::string_view>& files);
+
+  // The type the rules give data (a file's first bytes); none when no rule matches.
+  std::optional<Match> match(std::string_view data) const;
+  // How many bytes from the start of a file the rules can look at: the largest
+  // offset + range + value length of any line; 0 when there are no rules.
+  std::size_t extent() const { return extent_; }
+
+ private:
+  struct Matchlet {
+    std::uint32_t offset = 0;
+    std::uint32_t range = 1;
+    std::string value;
+    std::string mask;  // empty: every bit counts
+    std::vector<Matchlet> children;
+    bool matches(std::string_view data) const;
+  };
+  struct Section {
+    int priority = 0;
+    std::string type;
+    std::vector<Matchlet> matchlets;
+  };
+  // One folder's sections, highest priority first, in file order on a tie; and the types
+  // whose sections of lower folders it drops.
+  struct Folder {
+    std::vector<Section> sections;
+    std::vector<std::string> dropped;
+  };
+  static Folder parseFolder(std::string_view file);
+
+  std::vector<Folder> folders_;
+  std::size_t extent_ = 0;
+};
+
+}  // namespace platform
