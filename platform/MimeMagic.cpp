@@ -60,9 +60,10 @@ class Reader {
     pos_ = end + 1;
     return result;
   }
-  // Moves to the next line that starts a section (or the end).
+  // Moves to the next line that starts a section (or the end), this one included when
+  // it is at the start of one.
   void skipToSection() {
-    const std::size_t next = text_.find("\n[", pos_);
+    const std::size_t next = text_.find("\n[", pos_ > 0 ? pos_ - 1 : 0);
     pos_ = next == std::string_view::npos ? text_.size() : next + 1;
   }
 
@@ -86,6 +87,25 @@ void toHostOrder(std::string& bytes, std::size_t wordSize) {
 }
 
 }  // namespace
+
+// A section header after its '[': "priority:type]", the priority from 0 to 100.
+std::optional<MimeMagic::Section> MimeMagic::parseHeader(std::string_view header) {
+  const std::size_t colon = header.find(':');
+  if (colon == 0 || colon == std::string_view::npos || colon > 3 || !header.ends_with(']')) {
+    return std::nullopt;
+  }
+  int priority = 0;
+  for (const char c : header.substr(0, colon)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    priority = priority * 10 + (c - '0');
+  }
+  const std::string_view type = header.substr(colon + 1, header.size() - colon - 2);
+  if (priority > 100 || !isValidMimeType(type)) return std::nullopt;
+  Section section;
+  section.priority = priority;
+  section.type = std::string(type);
+  return section;
+}
 
 bool MimeMagic::Matchlet::matches(std::string_view data) const {
   bool found = false;
@@ -125,19 +145,13 @@ MimeMagic::Folder MimeMagic::parseFolder(std::string_view file) {
   while (!in.atEnd()) {
     if (in.skip('[')) {
       finish();
-      const auto priority = in.number();
-      if (!priority || *priority > 100 || !in.skip(':')) {
+      const auto header = in.until('\n');
+      const auto parsed = header ? parseHeader(*header) : std::nullopt;
+      if (!parsed) {
         fail();
         continue;
       }
-      const auto type = in.until(']');
-      if (!type || !isValidMimeType(*type) || !in.skip('\n')) {
-        fail();
-        continue;
-      }
-      section.emplace();
-      section->priority = static_cast<int>(*priority);
-      section->type = std::string(*type);
+      section = std::move(*parsed);
       continue;
     }
     if (!section) {

@@ -69,6 +69,7 @@ class MimeMagic final {
     std::vector<std::string> dropped;
   };
   static Folder parseFolder(std::string_view file);
+  static std::optional<Section> parseHeader(std::string_view header);
 
   std::vector<Folder> folders_;
   std::size_t extent_ = 0;
