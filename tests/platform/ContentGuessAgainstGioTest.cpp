@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -290,6 +291,48 @@ TEST_F(ContentGuessAgainstGio, FilesAreTypedAsGioTypesThem) {
   ::close(sock);
   std::cout << "files agreeing with GIO: " << agreed << " of " << paths.size() << "\n";
   EXPECT_FALSE(guess_.typeOfFile((folder / "missing").string()));
+}
+
+// Real files of this system, of whatever kinds it holds: documentation (compressed and
+// not), icons, configuration files, programs, libraries, scripts, databases.
+TEST_F(ContentGuessAgainstGio, FilesOfThisSystemAreTypedAsGioTypesThem) {
+  std::vector<std::string> paths;
+  for (const char* root : {"/usr/share/doc", "/usr/share/icons", "/usr/share/mime", "/etc",
+                           "/usr/bin", "/usr/lib/x86_64-linux-gnu", "/usr/share/pixmaps",
+                           "/usr/share/applications", "/usr/share/man/man1", "/usr/include"}) {
+    std::error_code error;
+    std::size_t taken = 0;
+    for (fs::recursive_directory_iterator
+             it(root, fs::directory_options::skip_permission_denied, error),
+         end;
+         it != end && taken < 60; it.increment(error)) {
+      if (error) break;
+      // Every fifth entry, to spread over the folder.
+      if (it->path().string().size() % 5 != 0) continue;
+      paths.push_back(it->path().string());
+      ++taken;
+    }
+  }
+  ASSERT_GT(paths.size(), 100u);
+  std::vector<std::string> argv{"gio", "info", "-a", "standard::content-type"};
+  argv.insert(argv.end(), paths.begin(), paths.end());
+  const auto result = tree_.run(argv);
+  // The answers by path: "local path: P" then "  standard::content-type: T".
+  std::map<std::string, std::string> gio;
+  std::string path;
+  for (const auto& line : lines(result.out)) {
+    if (line.starts_with("local path: ")) path = line.substr(12);
+    const std::string marker = "  standard::content-type: ";
+    if (line.starts_with(marker)) gio[path] = line.substr(marker.size());
+  }
+  ASSERT_GT(gio.size(), 100u);
+  std::size_t agreed = 0;
+  for (const auto& [file, type] : gio) {
+    const auto ours = guess_.typeOfFile(file);
+    EXPECT_EQ(ours.value_or("(none)"), type) << "file: " << file;
+    agreed += ours == type ? 1 : 0;
+  }
+  std::cout << "system files agreeing with GIO: " << agreed << " of " << gio.size() << "\n";
 }
 
 }  // namespace
