@@ -82,6 +82,28 @@ std::optional<std::string> TypeNames::typeOfName(std::string_view text) {
   return std::move(types.front());
 }
 
+std::vector<std::string> TypeNames::declaredMembers(const TypeName& name,
+                                                    const std::vector<std::string>& declared) {
+  if (name.kind == TypeName::Kind::type) return name.types;
+  std::vector<std::string> members;
+  for (const auto& text : declared) {
+    if (!isValidMimeType(text) || text.find('*') != std::string::npos) continue;
+    // A declaration counts in the spelling it is looked up by: another letter case of a
+    // known type is never asked for when a file of that type is opened.
+    if (!database_->isKnown(text) && database_->canonicalIgnoringCase(text)) continue;
+    std::string type = database_->unalias(text);
+    if (lowercase(type).starts_with("x-scheme-handler/")) continue;
+    if (name.kind == TypeName::Kind::family &&
+        std::find(name.types.begin(), name.types.end(), type) == name.types.end()) {
+      continue;
+    }
+    if (std::find(members.begin(), members.end(), type) == members.end()) {
+      members.push_back(std::move(type));
+    }
+  }
+  return members;
+}
+
 std::optional<TypeName> TypeNames::resolve(std::string_view text, bool familiesAllowed) {
   const auto one = [&](std::string type) {
     // The database's own name, where it knows the type.

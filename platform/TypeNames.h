@@ -53,6 +53,14 @@ class TypeNames final {
   // Whether a text has the form of a family or of everything ("*", "*/*", "image/*").
   static bool isFamilyText(std::string_view text);
 
+  // The types of a family, or of everything, that an application declaring `declared`
+  // (its MimeType= values) stands for: each declared type under the database's name
+  // (aliases resolved), URL schemes, texts that are no type and known types spelt in
+  // another letter case left out, each once, in the order declared. For a single type,
+  // that type.
+  std::vector<std::string> declaredMembers(const TypeName& name,
+                                           const std::vector<std::string>& declared);
+
  private:
   const MimeGlobs& globs();
   const MimeMagic& magic();

@@ -149,6 +149,26 @@ TEST_F(TypeNamesTest, FamiliesOnlyWhereAllowed) {
   EXPECT_FALSE(TypeNames::isFamilyText("image/p*"));
 }
 
+TEST_F(TypeNamesTest, AFamilyStandsForTheMembersAnApplicationDeclares) {
+  const std::vector<std::string> declared{"image/png",       "image/jpg",  "IMAGE/GIF",
+                                          "image/png",       "text/plain", "x-scheme-handler/http",
+                                          "image/x-unknown", "video/*",    "not a type"};
+  const auto images = resolve("image/*", true);
+  ASSERT_TRUE(images);
+  EXPECT_EQ(names_->declaredMembers(*images, declared),
+            (std::vector<std::string>{"image/png", "image/jpeg"}));
+  const auto all = resolve("*", true);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(names_->declaredMembers(*all, declared),
+            (std::vector<std::string>{"image/png", "image/jpeg", "text/plain", "image/x-unknown"}));
+  const auto audio = resolve("audio/*", true);
+  ASSERT_TRUE(audio);
+  EXPECT_TRUE(names_->declaredMembers(*audio, declared).empty());
+  const auto one = resolve(".pdf");
+  ASSERT_TRUE(one);
+  EXPECT_EQ(names_->declaredMembers(*one, declared), std::vector<std::string>{"application/pdf"});
+}
+
 TEST_F(TypeNamesTest, OtherTextsMeanNothing) {
   for (const char* text :
        {"", "pdf", "plain words", "text/x-unknown", "public.item", "public.content", "*.nope",
