@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "platform/MimeAppsList.h"
 #include "platform/Text.h"
@@ -64,11 +65,8 @@ MimeGlobs MimeGlobs::read(const std::vector<std::string>& mimeDirs) {
 
 MimeGlobs MimeGlobs::parse(const std::vector<std::string_view>& texts) {
   MimeGlobs globs;
-  // Types whose patterns a folder of higher precedence dropped.
-  std::set<std::string, std::less<>> dropped;
   for (std::string_view rest : texts) {
     Folder& folder = globs.folders_.emplace_back();
-    std::set<std::string, std::less<>> droppedHere;
     // A pattern listed twice for one type counts once, as first listed (with its flags).
     std::set<std::pair<std::string_view, std::string_view>> seen;
     while (!rest.empty()) {
@@ -92,11 +90,9 @@ MimeGlobs MimeGlobs::parse(const std::vector<std::string_view>& texts) {
         pattern = pattern.substr(0, third);
       }
       if (!weight || !isValidMimeType(type) || pattern.empty()) continue;
-      if (pattern == kNoGlobs) {
-        droppedHere.emplace(type);
-        continue;
-      }
-      if (dropped.count(type) > 0 || !seen.emplace(pattern, type).second) continue;
+      // "Forget the patterns of lower folders": the desktop's lookup keeps them (see
+      // MimeGlobs.h), and so does this one.
+      if (pattern == kNoGlobs || !seen.emplace(pattern, type).second) continue;
       Glob glob;
       glob.caseSensitive = hasCaseSensitiveFlag(flags);
       glob.type = std::string(type);
@@ -116,7 +112,6 @@ MimeGlobs MimeGlobs::parse(const std::vector<std::string_view>& texts) {
           break;
       }
     }
-    dropped.merge(droppedHere);
   }
   return globs;
 }
@@ -162,12 +157,11 @@ std::vector<MimeGlobs::Found> MimeGlobs::suffixTypes(std::string_view name,
     if (longest == 0) continue;
     const std::string_view suffix = name.substr(name.size() - longest);
     for (const Glob& glob : folder.suffixes) {
-      if (found.size() == kMaxTypes) break;
+      if (found.size() == kMaxTypes) return found;
       if ((caseSensitiveToo || !glob.caseSensitive) && glob.pattern == suffix) {
         found.push_back({glob.type, glob.weight});
       }
     }
-    return found;
   }
   return found;
 }
@@ -178,13 +172,12 @@ std::vector<MimeGlobs::Found> MimeGlobs::patternTypes(std::string_view name,
   std::vector<Found> found;
   for (const Folder& folder : folders_) {
     for (const Glob& glob : folder.patterns) {
-      if (found.size() == kMaxTypes) break;
+      if (found.size() == kMaxTypes) return found;
       if ((caseSensitiveToo || !glob.caseSensitive) &&
           ::fnmatch(glob.pattern.c_str(), text.c_str(), 0) == 0) {
         found.push_back({glob.type, glob.weight});
       }
     }
-    if (!found.empty()) return found;
   }
   return found;
 }
@@ -197,6 +190,21 @@ std::vector<std::string> MimeGlobs::typesForName(std::string_view name) const {
   if (found.empty()) found = suffixTypes(name, true);
   if (found.empty()) found = patternTypes(lower, false);
   if (found.empty()) found = patternTypes(name, true);
+  // A type found twice counts once, with its highest weight. As in the desktop's own
+  // lookup, the last one found takes the place of the duplicate, which decides the order
+  // of types of equal weight.
+  std::size_t last = found.size();
+  for (std::size_t i = 0; i < last; ++i) {
+    for (std::size_t j = i + 1; j < last;) {
+      if (found[j].type == found[i].type) {
+        found[i].weight = std::max(found[i].weight, found[j].weight);
+        found[j] = std::move(found[--last]);
+      } else {
+        ++j;
+      }
+    }
+  }
+  found.resize(last);
   std::stable_sort(found.begin(), found.end(),
                    [](const Found& a, const Found& b) { return a.weight > b.weight; });
   std::vector<std::string> types;

@@ -1,19 +1,25 @@
 // The file-name rules of the shared MIME-info database (the `globs2` file of each "mime"
-// folder) and the type a file gets from its name alone.
+// folder) and the type a file gets from its name alone, as the desktop's own lookup
+// gives it.
 //
 // Each line of globs2 is "weight:type:pattern[:flags]"; the flag "cs" makes the pattern
-// case-sensitive, every other pattern matches its name in any ASCII letter case. The
-// pattern "__NOGLOBS__" drops the type's patterns of the folders of lower precedence.
+// case-sensitive, every other pattern matches its name in any ASCII letter case. A
+// pattern listed twice for one type in a folder counts once, as first listed.
 //
-// A name is matched in the order the desktop's own lookup follows, stage by stage, and
-// at each stage the first folder (in precedence order) with a match decides:
-//   1. literal names ("Makefile"): one type, certain;
-//   2. simple extension patterns ("*.tar.gz"): the longest pattern that matches wins,
-//      all types of that pattern are kept;
-//   3. other patterns ("README*", "*.so.[0-9]*"), matched as fnmatch does.
-// Within stages 2 and 3 the name is tried in lower case against the case-insensitive
-// patterns first, then as written against every pattern. The types found are ordered by
-// weight, highest first; types of equal weight keep the database's order.
+// A name is matched in three stages; the first stage with a match decides:
+//   1. literal names ("Makefile"): one type, from the first folder (in precedence order)
+//      that has the name;
+//   2. simple extension patterns ("*.tar.gz"): in each folder the longest pattern that
+//      matches, with all its types; the folders' answers together;
+//   3. other patterns ("README*", "*.so.[0-9]*"), matched as fnmatch does, in every
+//      folder.
+// Each stage tries the name in lower case against the case-insensitive patterns first,
+// and only when that finds nothing as written against every pattern. A type found twice
+// counts once with its highest weight; the types are ordered by weight, highest first.
+//
+// "__NOGLOBS__" lines, which ask to forget the type's patterns of the folders of lower
+// precedence, are skipped: the desktop's lookup (GIO with the folders' mime.cache files)
+// keeps those patterns, and what opens a file follows it.
 #pragma once
 
 #include <optional>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <set>
 
 #include "platform/MimeAppsList.h"
 #include "platform/Text.h"
@@ -12,7 +11,6 @@ namespace {
 
 constexpr std::size_t kMaxMagicFileBytes = 16 << 20;
 constexpr std::string_view kHeader("MIME-Magic\0\n", 12);
-constexpr std::string_view kNoMagic = "__NOMAGIC__\n";
 // Deeper nesting than any real rule needs is taken as a malformed line.
 constexpr std::uint32_t kMaxIndent = 32;
 
@@ -163,10 +161,6 @@ MimeMagic::Folder MimeMagic::parseFolder(std::string_view file) {
       fail();
       continue;
     }
-    if (indent == 0 && in.skip(kNoMagic)) {
-      folder.dropped.push_back(section->type);
-      continue;
-    }
     Matchlet matchlet;
     const auto offset = in.number();
     const auto length = in.skip('=') ? in.bytes(2) : std::nullopt;
@@ -241,14 +235,7 @@ MimeMagic MimeMagic::read(const std::vector<std::string>& mimeDirs) {
 
 MimeMagic MimeMagic::parse(const std::vector<std::string_view>& files) {
   MimeMagic magic;
-  std::set<std::string, std::less<>> dropped;
-  for (const std::string_view file : files) {
-    Folder folder = parseFolder(file);
-    std::erase_if(folder.sections,
-                  [&](const Section& section) { return dropped.count(section.type) > 0; });
-    dropped.insert(folder.dropped.begin(), folder.dropped.end());
-    magic.folders_.push_back(std::move(folder));
-  }
+  for (const std::string_view file : files) magic.folders_.push_back(parseFolder(file));
   // The extent of every line, nested ones included.
   std::uint64_t extent = 0;
   const auto measure = [&](const auto& self, const std::vector<Matchlet>& matchlets) -> void {

@@ -12,12 +12,13 @@
 // of its lines at indent 0 matches. A wordsize of 2 or 4 says the value and mask are
 // groups of that many bytes in the byte order of the machine reading them; the file
 // holds them most significant byte first, so they are reversed on little-endian
-// machines. A line ">__NOMAGIC__" drops the type's sections of folders of lower
-// precedence. A section with a malformed line is skipped whole.
+// machines. A section with a malformed line is skipped whole.
 //
 // In each folder the sections are tried from the highest priority down and the first
 // that matches counts; among folders the match of highest priority wins, the folder of
-// higher precedence on a tie. A match of priority 0 counts as none.
+// higher precedence on a tie. A match of priority 0 counts as none: that is also how a
+// section "[0:type]" holding the value "__NOMAGIC__" (forget the type's rules of lower
+// folders) ends up, and the desktop's lookup keeps those rules too.
 #pragma once
 
 #include <cstddef>
@@ -62,11 +63,9 @@ class MimeMagic final {
     std::string type;
     std::vector<Matchlet> matchlets;
   };
-  // One folder's sections, highest priority first, in file order on a tie; and the types
-  // whose sections of lower folders it drops.
+  // One folder's sections, highest priority first, in file order on a tie.
   struct Folder {
     std::vector<Section> sections;
-    std::vector<std::string> dropped;
   };
   static Folder parseFolder(std::string_view file);
   static std::optional<Section> parseHeader(std::string_view header);

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "Files.h"
 #include "XdgTree.h"
 #include "platform/ContentGuess.h"
 #include "platform/MimeDatabase.h"
@@ -333,6 +334,85 @@ TEST_F(ContentGuessAgainstGio, FilesOfThisSystemAreTypedAsGioTypesThem) {
     agreed += ours == type ? 1 : 0;
   }
   std::cout << "system files agreeing with GIO: " << agreed << " of " << gio.size() << "\n";
+}
+
+// A database of the user's own beside the system's, made by update-mime-database as a
+// package would: its patterns add to the system's (the same extension in both, a
+// shorter extension of the user's, a literal name, a pattern), its magic rules tie with
+// the system's, and it asks to forget the system's rules of some types.
+TEST_F(ContentGuessAgainstGio, AUsersDatabaseAddsToTheSystemsAsInGio) {
+  testsupport::writeFile(tree_.dataHome() + "/mime/packages/vrax-test.xml", R"(<?xml version="1.0"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-vrax-test">
+    <glob pattern="*.vraxtest"/>
+    <glob pattern="*.pdf"/>
+    <magic priority="90"><match type="string" offset="0" value="VRAXMAGIC"/></magic>
+  </mime-type>
+  <mime-type type="text/x-vrax-low">
+    <sub-class-of type="text/plain"/>
+    <glob pattern="*.gz"/>
+    <glob pattern="*.ts"/>
+    <magic priority="50"><match type="string" offset="0" value="%PDF-"/></magic>
+  </mime-type>
+  <mime-type type="text/x-vrax-names">
+    <glob pattern="makefile"/>
+    <glob pattern="readme*" weight="20"/>
+    <glob pattern="*.mk"/>
+    <glob pattern="*.so.[0-9]*" weight="10"/>
+  </mime-type>
+  <mime-type type="application/json">
+    <glob pattern="*.json"/>
+  </mime-type>
+  <mime-type type="image/png">
+    <glob-deleteall/>
+    <glob pattern="*.pngx"/>
+  </mime-type>
+  <mime-type type="image/gif">
+    <magic-deleteall/>
+  </mime-type>
+</mime-info>
+)");
+  const auto made = tree_.run({"update-mime-database", tree_.dataHome() + "/mime"});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const auto dirs = mimeDirs();
+  ASSERT_EQ(dirs.front(), tree_.dataHome() + "/mime");
+  MimeDatabase database(dirs);
+  const MimeGlobs globs = MimeGlobs::read(dirs);
+  const MimeMagic magic = MimeMagic::read(dirs);
+  const ContentGuess guess(globs, magic, database);
+
+  const std::vector<std::string> names{"x.vraxtest", "x.pdf",    "X.PDF",  "a.tar.gz",  "a.gz",
+                                       "x.ts",       "Makefile", "README", "x.mk",      "x.so.1",
+                                       "x.png",      "x.pngx",   "x.json", "README.txt"};
+  std::vector<std::string> argv{VRAX_GIO_NAME_GUESS};
+  argv.insert(argv.end(), names.begin(), names.end());
+  const auto answers = lines(tree_.run(argv).out);
+  ASSERT_EQ(answers.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto ours = guess.guess(names[i], std::nullopt);
+    EXPECT_EQ(ours.type + (ours.uncertain ? "\tuncertain" : "\tcertain"), answers[i])
+        << "name: " << names[i];
+  }
+
+  const std::string folder = tree_.root() + "/files";
+  const std::vector<std::pair<std::string, std::string>> files{
+      {"ours", "VRAXMAGIC and more\n"},
+      {"pdf", "%PDF-1.4\n"},
+      {"gif", "GIF89a\x01"},
+      {"report.pdf", "%PDF-1.4\n"},
+      {"video.ts", std::string("G@\0\x10", 4)},
+  };
+  for (const auto& [name, bytes] : files) {
+    testsupport::writeFile(folder + "/" + name, bytes);
+    const auto result =
+        tree_.run({"gio", "info", "-a", "standard::content-type", folder + "/" + name});
+    const std::string marker = "standard::content-type: ";
+    const std::size_t at = result.out.find(marker);
+    ASSERT_NE(at, std::string::npos) << result.out;
+    EXPECT_EQ(guess.typeOfFile(folder + "/" + name).value_or("(none)"),
+              lines(result.out.substr(at + marker.size())).front())
+        << "file: " << name;
+  }
 }
 
 }  // namespace

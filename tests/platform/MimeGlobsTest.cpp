@@ -1,6 +1,6 @@
 // The glob rules of the MIME database: which types a name gets, stage by stage (literal
 // names, the longest extension, other patterns), letter case and the "cs" flag, weights,
-// folders of different precedence and "__NOGLOBS__", and lines that are not well-formed.
+// duplicates, several folders, and lines that are not well-formed.
 #include <gtest/gtest.h>
 
 #include "Files.h"
@@ -75,31 +75,38 @@ TEST(MimeGlobs, NamesGetTheTypesOfTheirBestPatterns) {
   for (const auto& c : cases) EXPECT_EQ(globs.typesForName(c.name), c.types) << c.name;
 }
 
-TEST(MimeGlobs, TheFirstFolderWithAMatchDecidesAndNoGlobsDropsLowerFolders) {
+TEST(MimeGlobs, FoldersAddTheirTypesAndTheFirstDecidesALiteralName) {
   const MimeGlobs globs = MimeGlobs::parse({
       "50:text/x-mine:*.both\n"
       "50:application/gzip:*.gz\n"
-      "50:text/x-dropped:__NOGLOBS__\n"
-      "50:text/x-kept:__NOGLOBS__\n"
+      "50:application/pdf:*.pdf\n"
+      "50:text/x-mine:makefile\n"
+      "20:text/x-mine:readme*\n"
+      "0:text/x-kept:__NOGLOBS__\n"
       "50:text/x-kept:*.kept\n",
       "50:text/x-theirs:*.both\n"
       "50:application/x-tgz:*.tar.gz\n"
-      "50:text/x-dropped:*.drop\n"
+      "50:application/pdf:*.pdf\n"
+      "60:text/x-heavy:*.pdf\n"
+      "50:text/x-makefile:makefile\n"
+      "10:text/x-readme:readme*\n"
       "50:text/x-kept:*.old\n"
       "50:text/x-other:*.other\n",
-      "50:text/x-dropped:*.deeper\n",
   });
   static const struct {
     const char* name;
     Types types;
   } cases[] = {
-      {"a.both", {"text/x-mine"}},
-      // The first folder's shorter extension beats a longer one of a later folder.
-      {"a.tar.gz", {"application/gzip"}},
-      {"a.drop", {}},
-      {"a.deeper", {}},
+      {"a.both", {"text/x-mine", "text/x-theirs"}},
+      // Each folder's longest extension.
+      {"a.tar.gz", {"application/gzip", "application/x-tgz"}},
+      // A type found in two folders counts once; weights order the rest.
+      {"a.pdf", {"text/x-heavy", "application/pdf"}},
+      {"Makefile", {"text/x-mine"}},
+      {"README", {"text/x-mine", "text/x-readme"}},
+      // "__NOGLOBS__" forgets nothing of the folders below.
       {"a.kept", {"text/x-kept"}},
-      {"a.old", {}},
+      {"a.old", {"text/x-kept"}},
       {"a.other", {"text/x-other"}},
   };
   for (const auto& c : cases) EXPECT_EQ(globs.typesForName(c.name), c.types) << c.name;

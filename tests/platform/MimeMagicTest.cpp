@@ -89,15 +89,17 @@ TEST(MimeMagic, WordSizedValuesAreInThisMachinesByteOrder) {
 
 TEST(MimeMagic, FoldersArePickedByPriorityThenPrecedence) {
   const MimeMagic magic = MimeMagic::parse({
-      kHeader + section(50, "text/x-user") + line(0, 0, "Z") + section(50, "text/x-gone") +
-          ">__NOMAGIC__\n",
+      kHeader + section(50, "text/x-user") + line(0, 0, "Z") + section(0, "text/x-kept") +
+          line(0, 0, "__NOMAGIC__"),
       kHeader + section(50, "text/x-system") + line(0, 0, "Z") + section(70, "text/x-strong") +
-          line(0, 0, "S") + section(90, "text/x-gone") + line(0, 0, "G") +
+          line(0, 0, "S") + section(90, "text/x-kept") + line(0, 0, "G") +
           section(0, "text/x-weightless") + line(0, 0, "W"),
   });
   EXPECT_EQ(typeOf(magic, "Z"), "text/x-user");
   EXPECT_EQ(typeOf(magic, "S"), "text/x-strong");
-  EXPECT_EQ(typeOf(magic, "G"), std::nullopt);
+  // "Forget the rules below" is a rule of priority 0: the rules below stay.
+  EXPECT_EQ(typeOf(magic, "G"), "text/x-kept");
+  EXPECT_EQ(typeOf(magic, "__NOMAGIC__"), std::nullopt);
   EXPECT_EQ(typeOf(magic, "W"), std::nullopt);
 }
 
