@@ -11,8 +11,8 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzTree.h"
-#include "platform/MimeAppsList.h"
 #include "platform/MimeGlobs.h"
+#include "platform/Names.h"
 
 namespace {
 

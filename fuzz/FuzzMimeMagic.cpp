@@ -12,10 +12,10 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzTree.h"
 #include "platform/ContentGuess.h"
-#include "platform/MimeAppsList.h"
 #include "platform/MimeDatabase.h"
 #include "platform/MimeGlobs.h"
 #include "platform/MimeMagic.h"
+#include "platform/Names.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/DesktopEntry.h"
+#include "platform/Files.h"
 #include "platform/Handles.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeDatabase.h"

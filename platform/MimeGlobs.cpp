@@ -6,7 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/MimeAppsList.h"
+#include "platform/Files.h"
+#include "platform/Names.h"
 #include "platform/Text.h"
 
 namespace platform {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "platform/MimeAppsList.h"
+#include "platform/Files.h"
+#include "platform/Names.h"
 #include "platform/Text.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/ContentGuess.h"
-#include "platform/MimeAppsList.h"
+#include "platform/Names.h"
 #include "platform/Text.h"
 #include "platform/UniformTypes.h"
 

@@ -16,6 +16,7 @@
 #include "XdgTree.h"
 #include "platform/BundleInstaller.h"
 #include "platform/DesktopExec.h"
+#include "platform/Launch.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeAppsWriter.h"
 

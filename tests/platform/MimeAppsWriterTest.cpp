@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "XdgTree.h"
+#include "platform/Files.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeAppsWriter.h"
 
