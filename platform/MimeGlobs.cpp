@@ -3,7 +3,6 @@
 #include <fnmatch.h>
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "platform/Files.h"
@@ -56,77 +55,85 @@ bool hasCaseSensitiveFlag(std::string_view flags) {
 }  // namespace
 
 MimeGlobs MimeGlobs::read(const std::vector<std::string>& mimeDirs) {
-  std::vector<std::string> texts;
-  texts.reserve(mimeDirs.size());
+  MimeGlobs globs;
+  globs.texts_.reserve(mimeDirs.size());
   for (const auto& dir : mimeDirs) {
-    texts.push_back(readSmallFile(dir + "/globs2", kMaxGlobsFileBytes).value_or(std::string()));
+    globs.texts_.push_back(
+        readSmallFile(dir + "/globs2", kMaxGlobsFileBytes).value_or(std::string()));
   }
-  return parse(std::vector<std::string_view>(texts.begin(), texts.end()));
+  for (const auto& text : globs.texts_) globs.parseFolder(text);
+  return globs;
 }
 
 MimeGlobs MimeGlobs::parse(const std::vector<std::string_view>& texts) {
   MimeGlobs globs;
-  for (std::string_view rest : texts) {
-    Folder& folder = globs.folders_.emplace_back();
-    // A pattern listed twice for one type counts once, as first listed (with its flags).
-    std::set<std::pair<std::string_view, std::string_view>> seen;
-    while (!rest.empty()) {
-      std::size_t end = rest.find('\n');
-      if (end == std::string_view::npos) end = rest.size();
-      std::string_view line = rest.substr(0, end);
-      rest.remove_prefix(std::min(end + 1, rest.size()));
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line.empty() || line.front() == '#' || hasControlCharacter(line)) continue;
-      const std::size_t first = line.find(':');
-      const std::size_t second =
-          first == std::string_view::npos ? first : line.find(':', first + 1);
-      if (second == std::string_view::npos) continue;
-      const auto weight = weightOf(line.substr(0, first));
-      const std::string_view type = line.substr(first + 1, second - first - 1);
-      std::string_view pattern = line.substr(second + 1);
-      std::string_view flags;
-      if (const std::size_t third = pattern.find(':'); third != std::string_view::npos) {
-        flags = pattern.substr(third + 1);
-        flags = flags.substr(0, flags.find(':'));
-        pattern = pattern.substr(0, third);
-      }
-      if (!weight || !isValidMimeType(type) || pattern.empty()) continue;
-      // "Forget the patterns of lower folders": the desktop's lookup keeps them (see
-      // MimeGlobs.h), and so does this one.
-      if (pattern == kNoGlobs || !seen.emplace(pattern, type).second) continue;
-      Glob glob;
-      glob.caseSensitive = hasCaseSensitiveFlag(flags);
-      glob.type = std::string(type);
-      glob.weight = *weight;
-      const Kind kind = kindOf(pattern);
-      if (kind == Kind::suffix) pattern.remove_prefix(1);
-      glob.pattern = glob.caseSensitive ? std::string(pattern) : lowercase(pattern);
-      switch (kind) {
-        case Kind::literal:
-          folder.literals.push_back(std::move(glob));
-          break;
-        case Kind::suffix:
-          folder.suffixes.push_back(std::move(glob));
-          break;
-        case Kind::pattern:
-          folder.patterns.push_back(std::move(glob));
-          break;
-      }
-    }
-  }
+  globs.texts_.assign(texts.begin(), texts.end());
+  for (const auto& text : globs.texts_) globs.parseFolder(text);
   return globs;
 }
 
-std::optional<std::string> MimeGlobs::literalType(std::string_view name,
-                                                  std::string_view lower) const {
+void MimeGlobs::parseFolder(std::string_view rest) {
+  Folder& folder = folders_.emplace_back();
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) end = rest.size();
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos) continue;
+    const auto weight = weightOf(line.substr(0, first));
+    const std::string_view type = line.substr(first + 1, second - first - 1);
+    std::string_view pattern = line.substr(second + 1);
+    std::string_view flags;
+    if (const std::size_t third = pattern.find(':'); third != std::string_view::npos) {
+      flags = pattern.substr(third + 1);
+      flags = flags.substr(0, flags.find(':'));
+      pattern = pattern.substr(0, third);
+    }
+    // "Forget the patterns of lower folders": the desktop's lookup keeps them (see
+    // MimeGlobs.h), and so does this one.
+    if (!weight || pattern.empty() || pattern == kNoGlobs || hasControlCharacter(pattern) ||
+        !isValidMimeType(type)) {
+      continue;
+    }
+    Glob glob;
+    glob.caseSensitive = hasCaseSensitiveFlag(flags);
+    glob.type = type;
+    glob.weight = *weight;
+    glob.raw = pattern;
+    const Kind kind = kindOf(pattern);
+    if (kind == Kind::suffix) pattern.remove_prefix(1);
+    glob.pattern = glob.caseSensitive || !hasAsciiCapital(pattern)
+                       ? pattern
+                       : std::string_view(lowered_.emplace_back(lowercase(pattern)));
+    auto& list = kind == Kind::literal  ? folder.literals
+                 : kind == Kind::suffix ? folder.suffixes
+                                        : folder.patterns;
+    list.push_back(glob);
+  }
+}
+
+bool MimeGlobs::repeats(const std::vector<Glob>& globs, std::size_t index) {
+  const Glob& glob = globs[index];
+  return std::any_of(
+      globs.begin(), globs.begin() + static_cast<std::ptrdiff_t>(index),
+      [&](const Glob& earlier) { return earlier.raw == glob.raw && earlier.type == glob.type; });
+}
+
+std::optional<std::string_view> MimeGlobs::literalType(std::string_view name,
+                                                       std::string_view lower) const {
   // The name in lower case against the case-insensitive names. When the first folder
   // that has the name holds it as case-sensitive, this step finds nothing (the desktop's
   // own lookup stops there too): "Core" is not the case-sensitive "core".
   for (const Folder& folder : folders_) {
     const Glob* found = nullptr;
     bool caseSensitive = false;
-    for (const Glob& glob : folder.literals) {
-      if (glob.pattern != lower) continue;
+    for (std::size_t i = 0; i < folder.literals.size(); ++i) {
+      const Glob& glob = folder.literals[i];
+      if (glob.pattern != lower || repeats(folder.literals, i)) continue;
       if (found == nullptr) found = &glob;
       caseSensitive = caseSensitive || glob.caseSensitive;
     }
@@ -136,8 +143,10 @@ std::optional<std::string> MimeGlobs::literalType(std::string_view name,
   }
   // The name as written against every name.
   for (const Folder& folder : folders_) {
-    for (const Glob& glob : folder.literals) {
-      if (glob.pattern == name) return glob.type;
+    for (std::size_t i = 0; i < folder.literals.size(); ++i) {
+      if (folder.literals[i].pattern == name && !repeats(folder.literals, i)) {
+        return folder.literals[i].type;
+      }
     }
   }
   return std::nullopt;
@@ -147,21 +156,23 @@ std::vector<MimeGlobs::Found> MimeGlobs::suffixTypes(std::string_view name,
                                                      bool caseSensitiveToo) const {
   std::vector<Found> found;
   for (const Folder& folder : folders_) {
+    const auto& globs = folder.suffixes;
+    const auto counts = [&](std::size_t i) {
+      return (caseSensitiveToo || !globs[i].caseSensitive) && !repeats(globs, i);
+    };
     // The longest suffix of the name that a pattern of this folder names.
     std::size_t longest = 0;
-    for (const Glob& glob : folder.suffixes) {
-      if ((caseSensitiveToo || !glob.caseSensitive) && glob.pattern.size() > longest &&
-          name.ends_with(glob.pattern)) {
-        longest = glob.pattern.size();
+    for (std::size_t i = 0; i < globs.size(); ++i) {
+      if (globs[i].pattern.size() > longest && name.ends_with(globs[i].pattern) && counts(i)) {
+        longest = globs[i].pattern.size();
       }
     }
     if (longest == 0) continue;
     const std::string_view suffix = name.substr(name.size() - longest);
-    for (const Glob& glob : folder.suffixes) {
+    for (std::size_t i = 0; i < globs.size(); ++i) {
       if (found.size() == kMaxTypes) return found;
-      if ((caseSensitiveToo || !glob.caseSensitive) && glob.pattern == suffix) {
-        found.push_back({glob.type, glob.weight});
-      }
+      if (globs[i].pattern == suffix && counts(i))
+        found.push_back({globs[i].type, globs[i].weight});
     }
   }
   return found;
@@ -172,11 +183,13 @@ std::vector<MimeGlobs::Found> MimeGlobs::patternTypes(std::string_view name,
   const std::string text(name);
   std::vector<Found> found;
   for (const Folder& folder : folders_) {
-    for (const Glob& glob : folder.patterns) {
+    const auto& globs = folder.patterns;
+    for (std::size_t i = 0; i < globs.size(); ++i) {
       if (found.size() == kMaxTypes) return found;
-      if ((caseSensitiveToo || !glob.caseSensitive) &&
-          ::fnmatch(glob.pattern.c_str(), text.c_str(), 0) == 0) {
-        found.push_back({glob.type, glob.weight});
+      if ((caseSensitiveToo || !globs[i].caseSensitive) &&
+          ::fnmatch(std::string(globs[i].pattern).c_str(), text.c_str(), 0) == 0 &&
+          !repeats(globs, i)) {
+        found.push_back({globs[i].type, globs[i].weight});
       }
     }
   }
@@ -186,7 +199,7 @@ std::vector<MimeGlobs::Found> MimeGlobs::patternTypes(std::string_view name,
 std::vector<std::string> MimeGlobs::typesForName(std::string_view name) const {
   if (name.empty() || name.find('\0') != std::string_view::npos) return {};
   const std::string lower = lowercase(name);
-  if (auto type = literalType(name, lower)) return {std::move(*type)};
+  if (const auto type = literalType(name, lower)) return {std::string(*type)};
   std::vector<Found> found = suffixTypes(lower, false);
   if (found.empty()) found = suffixTypes(name, true);
   if (found.empty()) found = patternTypes(lower, false);
@@ -199,7 +212,7 @@ std::vector<std::string> MimeGlobs::typesForName(std::string_view name) const {
     for (std::size_t j = i + 1; j < last;) {
       if (found[j].type == found[i].type) {
         found[i].weight = std::max(found[i].weight, found[j].weight);
-        found[j] = std::move(found[--last]);
+        found[j] = found[--last];
       } else {
         ++j;
       }
@@ -210,7 +223,7 @@ std::vector<std::string> MimeGlobs::typesForName(std::string_view name) const {
                    [](const Found& a, const Found& b) { return a.weight > b.weight; });
   std::vector<std::string> types;
   types.reserve(found.size());
-  for (auto& item : found) types.push_back(std::move(item.type));
+  for (const auto& item : found) types.emplace_back(item.type);
   return types;
 }
 
@@ -224,11 +237,14 @@ std::optional<std::string> MimeGlobs::typeOfPattern(std::string_view pattern) co
                         : kind == Kind::suffix ? folder.suffixes
                                                : folder.patterns;
     const Glob* best = nullptr;
-    for (const Glob& glob : globs) {
+    for (std::size_t i = 0; i < globs.size(); ++i) {
+      const Glob& glob = globs[i];
       const bool same = glob.caseSensitive ? glob.pattern == key : glob.pattern == lower;
-      if (same && (best == nullptr || glob.weight > best->weight)) best = &glob;
+      if (same && !repeats(globs, i) && (best == nullptr || glob.weight > best->weight)) {
+        best = &glob;
+      }
     }
-    if (best != nullptr) return best->type;
+    if (best != nullptr) return std::string(best->type);
   }
   return std::nullopt;
 }

@@ -22,6 +22,7 @@
 // keeps those patterns, and what opens a file follows it.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ class MimeGlobs final {
   static MimeGlobs read(const std::vector<std::string>& mimeDirs);
   // The same from the texts of globs2 files, in precedence order.
   static MimeGlobs parse(const std::vector<std::string_view>& texts);
+  MimeGlobs(MimeGlobs&&) = default;
+  MimeGlobs& operator=(MimeGlobs&&) = default;
 
   // The types a file of that name has by its name alone, best first; empty when no
   // pattern matches. More than one type means the name alone is ambiguous.
@@ -46,9 +49,12 @@ class MimeGlobs final {
   std::optional<std::string> typeOfPattern(std::string_view pattern) const;
 
  private:
+  MimeGlobs() = default;
+
   struct Glob {
-    std::string pattern;  // as matched: lower case unless caseSensitive; no '*' for suffixes
-    std::string type;
+    std::string_view pattern;  // as matched: lower case unless caseSensitive; no '*' for suffixes
+    std::string_view raw;      // as written
+    std::string_view type;
     int weight = 50;
     bool caseSensitive = false;
   };
@@ -58,17 +64,25 @@ class MimeGlobs final {
     std::vector<Glob> patterns;  // everything else
   };
   struct Found {
-    std::string type;
+    std::string_view type;
     int weight;
   };
 
+  void parseFolder(std::string_view text);
+  // Whether an earlier glob of the list has the same pattern and type: only the first
+  // counts.
+  static bool repeats(const std::vector<Glob>& globs, std::size_t index);
   // The literal stage: the one type a name has by an exact name; none when there is none.
-  std::optional<std::string> literalType(std::string_view name, std::string_view lower) const;
+  std::optional<std::string_view> literalType(std::string_view name, std::string_view lower) const;
   // Stage 2 for one spelling of the name; caseSensitiveToo admits case-sensitive patterns.
   std::vector<Found> suffixTypes(std::string_view name, bool caseSensitiveToo) const;
   // Stage 3 for one spelling of the name.
   std::vector<Found> patternTypes(std::string_view name, bool caseSensitiveToo) const;
 
+  // The files' texts (the views above point into them, so the object is only moved),
+  // and lower-case copies of case-insensitive patterns written with capitals.
+  std::vector<std::string> texts_;
+  std::deque<std::string> lowered_;
   std::vector<Folder> folders_;
 };
 

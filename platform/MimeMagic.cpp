@@ -73,16 +73,17 @@ class Reader {
 
 // The value and mask of a line with a word size are stored most significant byte first
 // and meant in the reading machine's order.
-void toHostOrder(std::string& bytes, std::size_t wordSize) {
+std::string toHostOrder(std::string_view stored, std::size_t wordSize) {
+  std::string bytes(stored);
   if constexpr (std::endian::native == std::endian::little) {
     for (std::size_t i = 0; i + wordSize <= bytes.size(); i += wordSize) {
       std::reverse(bytes.begin() + static_cast<std::ptrdiff_t>(i),
                    bytes.begin() + static_cast<std::ptrdiff_t>(i + wordSize));
     }
   } else {
-    (void)bytes;
     (void)wordSize;
   }
+  return bytes;
 }
 
 }  // namespace
@@ -102,42 +103,51 @@ std::optional<MimeMagic::Section> MimeMagic::parseHeader(std::string_view header
   if (priority > 100 || !isValidMimeType(type)) return std::nullopt;
   Section section;
   section.priority = priority;
-  section.type = std::string(type);
+  section.type = type;
   return section;
 }
 
-bool MimeMagic::Matchlet::matches(std::string_view data) const {
+bool MimeMagic::matches(std::size_t at, std::size_t end, std::string_view data) const {
+  const Matchlet& line = matchlets_[at];
   bool found = false;
-  const std::uint64_t last = std::uint64_t{offset} + range;
-  for (std::uint64_t at = offset; at < last && !found; ++at) {
-    if (at + value.size() > data.size()) return false;
-    const std::string_view here = data.substr(static_cast<std::size_t>(at), value.size());
-    if (mask.empty()) {
-      found = here == value;
+  const std::uint64_t last = std::uint64_t{line.offset} + line.range;
+  for (std::uint64_t start = line.offset; start < last && !found; ++start) {
+    if (start + line.value.size() > data.size()) return false;
+    const std::string_view here = data.substr(static_cast<std::size_t>(start), line.value.size());
+    if (line.mask.empty()) {
+      found = here == line.value;
     } else {
       found = true;
-      for (std::size_t i = 0; i < value.size() && found; ++i) {
-        found = ((here[i] ^ value[i]) & mask[i]) == 0;
+      for (std::size_t i = 0; i < line.value.size() && found; ++i) {
+        found = ((here[i] ^ line.value[i]) & line.mask[i]) == 0;
       }
     }
   }
   if (!found) return false;
-  if (children.empty()) return true;
-  return std::any_of(children.begin(), children.end(),
-                     [&](const Matchlet& child) { return child.matches(data); });
+  bool conditions = false;
+  for (std::size_t next = at + 1; next < end && matchlets_[next].indent > line.indent; ++next) {
+    if (matchlets_[next].indent != line.indent + 1) continue;
+    if (matches(next, end, data)) return true;
+    conditions = true;
+  }
+  return !conditions;
 }
 
-MimeMagic::Folder MimeMagic::parseFolder(std::string_view file) {
-  Folder folder;
-  if (!file.starts_with(kHeader)) return folder;
+void MimeMagic::parseFolder(std::string_view file) {
+  Folder& folder = folders_.emplace_back();
+  if (!file.starts_with(kHeader)) return;
   Reader in(file.substr(kHeader.size()));
   std::optional<Section> section;
   const auto finish = [&] {
-    if (section && !section->matchlets.empty()) folder.sections.push_back(std::move(*section));
+    if (section && matchlets_.size() > section->begin) {
+      section->end = matchlets_.size();
+      folder.sections.push_back(*section);
+    }
     section.reset();
   };
   // A malformed line: the section it is in is dropped, and reading goes on at the next.
   const auto fail = [&] {
+    if (section) matchlets_.resize(section->begin);
     section.reset();
     in.skipToSection();
   };
@@ -145,27 +155,26 @@ MimeMagic::Folder MimeMagic::parseFolder(std::string_view file) {
     if (in.skip('[')) {
       finish();
       const auto header = in.until('\n');
-      const auto parsed = header ? parseHeader(*header) : std::nullopt;
-      if (!parsed) {
+      section = header ? parseHeader(*header) : std::nullopt;
+      if (!section) {
         fail();
         continue;
       }
-      section = std::move(*parsed);
+      section->begin = matchlets_.size();
       continue;
     }
     if (!section) {
       fail();
       continue;
     }
-    const std::uint32_t indent = in.number().value_or(0);
-    if (indent > kMaxIndent || !in.skip('>')) {
-      fail();
-      continue;
-    }
     Matchlet matchlet;
-    const auto offset = in.number();
-    const auto length = in.skip('=') ? in.bytes(2) : std::nullopt;
-    if (!offset || !length) {
+    matchlet.indent = in.number().value_or(0);
+    // A line is a further condition of the line above it, at most one level deeper.
+    const std::uint32_t deepest =
+        matchlets_.size() > section->begin ? matchlets_.back().indent + 1 : 0;
+    const auto offset = in.skip('>') ? in.number() : std::nullopt;
+    const auto length = offset && in.skip('=') ? in.bytes(2) : std::nullopt;
+    if (matchlet.indent > std::min(deepest, kMaxIndent) || !length) {
       fail();
       continue;
     }
@@ -174,15 +183,11 @@ MimeMagic::Folder MimeMagic::parseFolder(std::string_view file) {
         (static_cast<std::size_t>(static_cast<unsigned char>((*length)[0])) << 8) |
         static_cast<unsigned char>((*length)[1]);
     const auto value = in.bytes(size);
-    if (!value) {
-      fail();
-      continue;
-    }
-    matchlet.value = std::string(*value);
-    bool malformed = false;
-    if (in.skip('&')) {
+    bool malformed = !value;
+    if (value) matchlet.value = *value;
+    if (!malformed && in.skip('&')) {
       const auto mask = in.bytes(size);
-      if (mask) matchlet.mask = std::string(*mask);
+      if (mask) matchlet.mask = *mask;
       malformed = !mask;
     }
     if (!malformed && in.skip('~')) {
@@ -191,8 +196,10 @@ MimeMagic::Folder MimeMagic::parseFolder(std::string_view file) {
                   (*wordSize != 0 && *wordSize != 1 && *wordSize != 2 && *wordSize != 4) ||
                   (*wordSize > 1 && size % *wordSize != 0);
       if (!malformed && *wordSize > 1) {
-        toHostOrder(matchlet.value, *wordSize);
-        toHostOrder(matchlet.mask, *wordSize);
+        matchlet.value = reordered_.emplace_back(toHostOrder(matchlet.value, *wordSize));
+        if (!matchlet.mask.empty()) {
+          matchlet.mask = reordered_.emplace_back(toHostOrder(matchlet.mask, *wordSize));
+        }
       }
     }
     if (!malformed && in.skip('+')) {
@@ -204,68 +211,57 @@ MimeMagic::Folder MimeMagic::parseFolder(std::string_view file) {
       fail();
       continue;
     }
-    // A line at indent n is a further condition of the last line at indent n - 1.
-    std::vector<Matchlet>* siblings = &section->matchlets;
-    for (std::uint32_t depth = 0; depth < indent && !malformed; ++depth) {
-      if (siblings->empty()) {
-        malformed = true;
-      } else {
-        siblings = &siblings->back().children;
-      }
-    }
-    if (malformed) {
-      fail();
-      continue;
-    }
-    siblings->push_back(std::move(matchlet));
+    matchlets_.push_back(matchlet);
   }
   finish();
   std::stable_sort(folder.sections.begin(), folder.sections.end(),
                    [](const Section& a, const Section& b) { return a.priority > b.priority; });
-  return folder;
 }
 
 MimeMagic MimeMagic::read(const std::vector<std::string>& mimeDirs) {
-  std::vector<std::string> files;
-  files.reserve(mimeDirs.size());
+  MimeMagic magic;
+  magic.files_.reserve(mimeDirs.size());
   for (const auto& dir : mimeDirs) {
-    files.push_back(readSmallFile(dir + "/magic", kMaxMagicFileBytes).value_or(std::string()));
+    magic.files_.push_back(
+        readSmallFile(dir + "/magic", kMaxMagicFileBytes).value_or(std::string()));
   }
-  return parse(std::vector<std::string_view>(files.begin(), files.end()));
+  for (const auto& file : magic.files_) magic.parseFolder(file);
+  magic.measure();
+  return magic;
 }
 
 MimeMagic MimeMagic::parse(const std::vector<std::string_view>& files) {
   MimeMagic magic;
-  for (const std::string_view file : files) magic.folders_.push_back(parseFolder(file));
-  // The extent of every line, nested ones included.
-  std::uint64_t extent = 0;
-  const auto measure = [&](const auto& self, const std::vector<Matchlet>& matchlets) -> void {
-    for (const Matchlet& matchlet : matchlets) {
-      extent =
-          std::max(extent, std::uint64_t{matchlet.offset} + matchlet.range + matchlet.value.size());
-      self(self, matchlet.children);
-    }
-  };
-  for (const Folder& folder : magic.folders_) {
-    for (const Section& section : folder.sections) measure(measure, section.matchlets);
-  }
-  magic.extent_ = static_cast<std::size_t>(extent);
+  magic.files_.assign(files.begin(), files.end());
+  for (const auto& file : magic.files_) magic.parseFolder(file);
+  magic.measure();
   return magic;
+}
+
+void MimeMagic::measure() {
+  std::uint64_t extent = 0;
+  for (const Matchlet& matchlet : matchlets_) {
+    extent =
+        std::max(extent, std::uint64_t{matchlet.offset} + matchlet.range + matchlet.value.size());
+  }
+  extent_ = static_cast<std::size_t>(extent);
 }
 
 std::optional<MimeMagic::Match> MimeMagic::match(std::string_view data) const {
   const Section* best = nullptr;
   for (const Folder& folder : folders_) {
     for (const Section& section : folder.sections) {
-      const bool matches = std::any_of(section.matchlets.begin(), section.matchlets.end(),
-                                       [&](const Matchlet& m) { return m.matches(data); });
-      if (!matches) continue;
+      bool found = false;
+      for (std::size_t at = section.begin; at < section.end && !found; ++at) {
+        found = matchlets_[at].indent == 0 && matches(at, section.end, data);
+      }
+      if (!found) continue;
       if (section.priority > (best == nullptr ? 0 : best->priority)) best = &section;
       break;
     }
   }
   if (best == nullptr) return std::nullopt;
-  return Match{best->type, best->priority};
+  return Match{std::string(best->type), best->priority};
 }
 
 }  // namespace platform

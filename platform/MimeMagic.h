@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ class MimeMagic final {
   static MimeMagic read(const std::vector<std::string>& mimeDirs);
   // The same from the contents of magic files, in precedence order.
   static MimeMagic parse(const std::vector<std::string_view>& files);
+  MimeMagic(MimeMagic&&) = default;
+  MimeMagic& operator=(MimeMagic&&) = default;
 
   // The type the rules give data (a file's first bytes); none when no rule matches.
   std::optional<Match> match(std::string_view data) const;
@@ -50,26 +53,39 @@ class MimeMagic final {
   std::size_t extent() const { return extent_; }
 
  private:
+  MimeMagic() = default;
+
+  // One match line; the lines of a section are kept in file order, each with its indent.
   struct Matchlet {
     std::uint32_t offset = 0;
     std::uint32_t range = 1;
-    std::string value;
-    std::string mask;  // empty: every bit counts
-    std::vector<Matchlet> children;
-    bool matches(std::string_view data) const;
+    std::uint32_t indent = 0;
+    std::string_view value;
+    std::string_view mask;  // empty: every bit counts
   };
   struct Section {
     int priority = 0;
-    std::string type;
-    std::vector<Matchlet> matchlets;
+    std::string_view type;
+    std::size_t begin = 0;  // its lines: matchlets_[begin, end)
+    std::size_t end = 0;
   };
   // One folder's sections, highest priority first, in file order on a tie.
   struct Folder {
     std::vector<Section> sections;
   };
-  static Folder parseFolder(std::string_view file);
+  void parseFolder(std::string_view file);
   static std::optional<Section> parseHeader(std::string_view header);
+  // Sets extent_ from every line.
+  void measure();
+  // Whether the line at `at` matches data, with one of its further conditions (the lines
+  // after it, up to end, that are indented one more) when it has any.
+  bool matches(std::size_t at, std::size_t end, std::string_view data) const;
 
+  // The files (the views above point into them, so the object is only moved), and
+  // values and masks put in this machine's byte order.
+  std::vector<std::string> files_;
+  std::deque<std::string> reordered_;
+  std::vector<Matchlet> matchlets_;
   std::vector<Folder> folders_;
   std::size_t extent_ = 0;
 };
