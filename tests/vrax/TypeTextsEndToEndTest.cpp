@@ -88,7 +88,7 @@ TEST_F(TypeTextsEndToEnd, GetHandlerAnswersForTheTypeATextMeans) {
       {"public.plain-text", "text/plain"},
       {"TEXT/PLAIN", "text/plain"},
       {"Image/PNG", "image/png"},
-      {"image/jpg", "image/jpeg"},
+      {"image/pjpeg", "image/jpeg"},
       {files() + "/report.pdf", gioType(files() + "/report.pdf")},
       {files() + "/report", gioType(files() + "/report")},
       {files() + "/notes", gioType(files() + "/notes")},
