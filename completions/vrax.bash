@@ -52,7 +52,11 @@ _vrax()
             return
             ;;
         --UTI)
-            COMPREPLY=($(compgen -W "$(_vrax_first_column getUTIs)" -- "$cur"))
+            # A type, a family of types (image/*), or a file, whose type is asked for.
+            local types
+            types=$(_vrax_first_column getUTIs)
+            COMPREPLY=($(compgen -W "$types"$'\n'"$(printf '%s\n' "$types" | sed -n 's|/.*|/*|p' | sort -u)" -- "$cur")
+                $(compgen -f -- "$cur"))
             __ltrim_colon_completions "$cur"
             return
             ;;

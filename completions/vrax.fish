@@ -41,6 +41,8 @@ complete -c vrax -n "not __fish_seen_subcommand_from $commands" -a version -d 'P
 # Values of the options that take one.
 complete -c vrax -n '__vrax_after --URL' -a '(__vrax_list getSchemes | string replace -r "\t.*" "")' -d 'URL scheme'
 complete -c vrax -n '__vrax_after --UTI' -a '(__vrax_list getUTIs | string replace -r "\t.*" "")' -d 'content type'
+complete -c vrax -n '__vrax_after --UTI' -a '(__vrax_list getUTIs | string replace -r "/.*" "/*" | sort -u)' -d 'family of types'
+complete -c vrax -n '__vrax_after --UTI' -F
 complete -c vrax -n '__vrax_after --app --application' -a '(__vrax_app_ids)' -d application
 complete -c vrax -n '__vrax_after --role' -a 'Viewer Editor Shell All' -d role
 

@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Handles.h"
 #include "platform/InstallLayout.h"
+#include "platform/KeyFile.h"
 #include "platform/Launch.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeAppsWriter.h"
@@ -179,13 +180,21 @@ std::optional<std::vector<std::string>> Freedesktop::LSCopyAllHandlersForURLSche
   return ids;
 }
 
+TypeNames& Freedesktop::typeNames() {
+  if (!typeNames_) {
+    std::vector<std::string> folders;
+    for (const auto& dir : dirs_.allDataDirs()) folders.push_back(dir + "/mime");
+    typeNames_ = std::make_unique<TypeNames>(database(), std::move(folders), dirs_.home);
+  }
+  return *typeNames_;
+}
+
 std::optional<std::string> Freedesktop::contentType(std::string_view text) {
-  if (!isValidMimeType(text)) return std::nullopt;
-  // The database's own name of the type, whatever the letter case of the text: the name
-  // opening a file of that type looks it up by. A type the database does not know is
-  // looked up as written.
-  if (database().isKnown(text)) return database().unalias(text);
-  return database().canonicalIgnoringCase(text).value_or(std::string(text));
+  if (auto name = typeNames().resolve(text, false)) return std::move(name->types.front());
+  // No list key names a family or a pattern.
+  if (!isValidMimeType(text) || text.find('*') != std::string_view::npos) return std::nullopt;
+  // A type the database does not know is looked up as written.
+  return std::string(text);
 }
 
 std::optional<std::string> Freedesktop::LSCopyDefaultRoleHandlerForContentType(
@@ -257,9 +266,33 @@ Status Freedesktop::LSSetDefaultHandlerForURLScheme(std::string_view scheme,
   return setDefault(*type, bundleID);
 }
 
+Status Freedesktop::setDefaults(const std::vector<std::string>& mimeTypes,
+                                std::string_view bundleID) {
+  for (const auto& type : mimeTypes) {
+    Status status = setDefault(type, bundleID);
+    if (!status.ok()) return status;
+  }
+  return Status();
+}
+
 Status Freedesktop::LSSetDefaultRoleHandlerForContentType(std::string_view text, LSRolesMask,
                                                           std::string_view bundleID) {
-  const auto contentType = this->contentType(text);
+  // A family, or everything: the types of it that the application declares.
+  const auto name = typeNames().resolve(text, true);
+  if (name && name->kind != TypeName::Kind::type) {
+    const Application* application = installed(bundleID);
+    const auto members = typeNames().declaredMembers(
+        *name, application != nullptr ? splitKeyFileList(application->mimeTypes)
+                                      : std::vector<std::string>());
+    if (members.empty()) {
+      return Status::error(kStatusInvalidArgument, withoutSuffix(bundleID) + " declares no type" +
+                                                       (name->kind == TypeName::Kind::family
+                                                            ? " of the family " + std::string(text)
+                                                            : std::string()));
+    }
+    return setDefaults(members, bundleID);
+  }
+  const auto contentType = name ? std::optional(name->types.front()) : this->contentType(text);
   if (!contentType) {
     return Status::error(kStatusInvalidArgument,
                          "\"" + std::string(text) + "\" is not a valid MIME type");

@@ -17,6 +17,7 @@
 #include "platform/DesktopFileIndex.h"
 #include "platform/MimeDatabase.h"
 #include "platform/Platform.h"
+#include "platform/TypeNames.h"
 #include "platform/XdgDirs.h"
 
 namespace platform {
@@ -75,8 +76,15 @@ class Freedesktop final : public Platform {
   // The installed application's entry for a bundle identifier; null when none.
   const Application* installed(std::string_view bundleID);
   Status setDefault(std::string_view mimeType, std::string_view bundleID);
-  // The content type a text names (MimeDatabase::canonical: aliases resolved, letter
-  // case ignored); none when the text is not a MIME type.
+  // Makes bundleID the default of each of the types, one change after the other, each
+  // read back; the first refused change ends it (the types before it stay changed).
+  Status setDefaults(const std::vector<std::string>& mimeTypes, std::string_view bundleID);
+  // What type texts mean: types in any letter case, extensions, files, macOS
+  // identifiers, families (TypeNames.h).
+  TypeNames& typeNames();
+  // The content type a text names (TypeNames.h, without families); otherwise the text as
+  // a MIME type (MimeDatabase::canonical: aliases resolved, letter case ignored); none
+  // when it is neither, or holds a '*'.
   std::optional<std::string> contentType(std::string_view text);
   // Everything read so far is stale after a change.
   void forget();
@@ -84,6 +92,7 @@ class Freedesktop final : public Platform {
   XdgDirs dirs_;
   std::optional<std::string> executable_;
   std::unique_ptr<MimeDatabase> database_;
+  std::unique_ptr<TypeNames> typeNames_;
   // Declared before what reads through it, so that it goes after them.
   std::unique_ptr<DesktopFileIndex> index_;
   std::unique_ptr<Applications> applications_;

@@ -54,6 +54,14 @@ run vrax setHandler --UTI text/plain --app org.gnome.gedit
 run "gio mime text/plain | head -1"
 run xdg-mime query default text/plain
 
+say "Name a type by an extension, a file or its macOS name; or change a whole family"
+printf '%%PDF-1.4\n' >"$HOME/report"
+run vrax getHandler --UTI ./report
+run vrax getHandler --UTI .pdf
+run vrax getHandler --UTI public.html
+run "vrax setHandler --UTI 'image/*' --app org.xfce.ristretto"
+run "gio mime image/gif | head -1"
+
 say "Let mailto: links open nothing: the placeholder application Quietling"
 run vrax setHandler --mail --app None
 run vrax getHandler --mail
