@@ -25,6 +25,11 @@
 namespace platform {
 namespace {
 
+// The types of the web browser: http and https first, then those it takes where it
+// declares them.
+constexpr std::string_view kWebBrowserTypes[] = {
+    "x-scheme-handler/http",  "x-scheme-handler/https",  "text/html",
+    "application/xhtml+xml", "x-scheme-handler/about", "x-scheme-handler/unknown"};
 constexpr std::string_view kRootTypes[] = {"public.item", "public.content"};
 
 std::string withoutSuffix(std::string_view id) { return std::string(withoutDesktopSuffix(id)); }
@@ -263,7 +268,27 @@ Status Freedesktop::LSSetDefaultHandlerForURLScheme(std::string_view scheme,
     return Status::error(kStatusInvalidArgument,
                          "\"" + std::string(scheme) + "\" is not a valid URL scheme");
   }
+  if (*type == kWebBrowserTypes[0]) return setDefaults(webBrowserTypes(bundleID), bundleID);
   return setDefault(*type, bundleID);
+}
+
+std::vector<std::string> Freedesktop::webBrowserTypes(std::string_view bundleID) {
+  // The web browser opens http and https links always, and the pages and pseudo-schemes
+  // it says it opens: what desktops change together when the browser is chosen.
+  std::vector<std::string> types(std::begin(kWebBrowserTypes), std::begin(kWebBrowserTypes) + 2);
+  const Application* application = installed(bundleID);
+  if (application == nullptr) return types;
+  std::vector<std::string> declared;
+  for (const auto& item : splitKeyFileList(application->mimeTypes)) {
+    if (isValidMimeType(item)) declared.push_back(database().unalias(item));
+  }
+  for (auto member = std::begin(kWebBrowserTypes) + 2; member != std::end(kWebBrowserTypes);
+       ++member) {
+    if (std::find(declared.begin(), declared.end(), *member) != declared.end()) {
+      types.emplace_back(*member);
+    }
+  }
+  return types;
 }
 
 Status Freedesktop::setDefaults(const std::vector<std::string>& mimeTypes,

@@ -76,6 +76,9 @@ class Freedesktop final : public Platform {
   // The installed application's entry for a bundle identifier; null when none.
   const Application* installed(std::string_view bundleID);
   Status setDefault(std::string_view mimeType, std::string_view bundleID);
+  // The types that choosing bundleID as the web browser changes: http and https, and
+  // those of text/html, application/xhtml+xml, about and unknown that it declares.
+  std::vector<std::string> webBrowserTypes(std::string_view bundleID);
   // Makes bundleID the default of each of the types, one change after the other, each
   // read back; the first refused change ends it (the types before it stay changed).
   Status setDefaults(const std::vector<std::string>& mimeTypes, std::string_view bundleID);

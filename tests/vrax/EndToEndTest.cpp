@@ -412,6 +412,66 @@ TEST_F(EndToEndTest, NoneRegistersAndSetsThePlaceholder) {
   EXPECT_EQ(tree.gioDefault("text/plain"), id + ".desktop");
 }
 
+// Choosing the web browser (http in any spelling) moves https and the pages and
+// pseudo-schemes the browser declares along with http, as desktops do; https alone moves
+// only https; the placeholder takes http and https.
+TEST_F(EndToEndTest, ChoosingTheWebBrowserMovesItsWholeSet) {
+  const std::vector<std::string> pages = {"text/html", "application/xhtml+xml"};
+  const std::vector<std::string> schemes = {"x-scheme-handler/http", "x-scheme-handler/https"};
+  const std::vector<std::string> others = {"x-scheme-handler/about", "x-scheme-handler/unknown"};
+  for (const char* option : {"--web", "--browser", "--internet"}) {
+    const std::string app = std::string(option) == "--web" ? "firefox-esr" : "org.kde.falkon";
+    ASSERT_EQ(tree.vrax({"setHandler", option, "--app", app}).out, kSuccess + app + "\n") << option;
+    for (const auto& type : schemes) EXPECT_EQ(tree.gioDefault(type), app + ".desktop") << type;
+    for (const auto& type : pages) {
+      EXPECT_EQ(tree.gioDefault(type), app + ".desktop") << type;
+      EXPECT_EQ(tree.xdgMimeDefault(type), app + ".desktop") << type;
+    }
+    EXPECT_EQ(tree.vrax({"getHandler", "--URL", "https"}).out, tree.entry(app) + "\n");
+  }
+  // Neither browser declares about: or unknown:, so no default is written for them.
+  const std::string list = readFile(tree.userList());
+  for (const auto& type : others) EXPECT_EQ(list.find(type), std::string::npos) << list;
+
+  ASSERT_EQ(tree.vrax({"setHandler", "--URL", "HTTP", "--app", "org.gnome.Epiphany"}).out,
+            kSuccess + "org.gnome.Epiphany\n");
+  for (const auto& type : schemes) EXPECT_EQ(tree.gioDefault(type), "org.gnome.Epiphany.desktop");
+  EXPECT_EQ(tree.gioDefault("text/html"), "org.gnome.Epiphany.desktop");
+
+  // https alone: http and the pages stay.
+  ASSERT_EQ(tree.vrax({"setHandler", "--URL", "https", "--app", "org.kde.falkon"}).out,
+            kSuccess + "org.kde.falkon\n");
+  EXPECT_EQ(tree.gioDefault("x-scheme-handler/https"), "org.kde.falkon.desktop");
+  EXPECT_EQ(tree.gioDefault("x-scheme-handler/http"), "org.gnome.Epiphany.desktop");
+  EXPECT_EQ(tree.gioDefault("text/html"), "org.gnome.Epiphany.desktop");
+
+  if (fs::exists(VRAX_PLACEHOLDER_BUNDLE)) {
+    const std::string id = kPlaceholderBundleID;
+    ASSERT_EQ(tree.vrax({"setHandler", "--web", "--app", "None"}).out, kSuccess + id + "\n");
+    for (const auto& type : schemes) EXPECT_EQ(tree.gioDefault(type), id + ".desktop") << type;
+    EXPECT_EQ(tree.gioDefault("text/html"), "org.gnome.Epiphany.desktop");
+  }
+}
+
+// A browser that declares about: and unknown: takes them too; what it does not declare
+// stays with its old default.
+TEST_F(EndToEndTest, TheWebBrowserTakesThePseudoSchemesItDeclares) {
+  writeFile(tree.root() / "bin/surf", "#!/bin/sh\n");
+  fs::permissions(tree.root() / "bin/surf", fs::perms::owner_all);
+  writeFile(tree.root() / "data/applications/surf.desktop",
+            "[Desktop Entry]\nType=Application\nName=Surf\nExec=surf %u\n"
+            "MimeType=x-scheme-handler/http;x-scheme-handler/about;x-scheme-handler/unknown;"
+            "Text/HTML;\n");
+  ASSERT_EQ(tree.vrax({"setHandler", "--web", "--app", "surf"}).out, kSuccess + "surf\n");
+  for (const char* type : {"x-scheme-handler/http", "x-scheme-handler/https",
+                           "x-scheme-handler/about", "x-scheme-handler/unknown"}) {
+    EXPECT_EQ(tree.gioDefault(type), "surf.desktop") << type;
+  }
+  // It declares text/html only in a spelling opening never looks up: that default stays.
+  EXPECT_NE(tree.gioDefault("text/html"), "surf.desktop");
+  EXPECT_EQ(readFile(tree.userList()).find("text/html"), std::string::npos);
+}
+
 TEST(EndToEndWithoutPlaceholderTest, MissingPlaceholderIsReportedAndNothingChanges) {
   ToolTree tree(/*withPlaceholder=*/false);
   Output result = tree.vrax({"setHandler", "--mail", "--app", "None"});
