@@ -224,7 +224,7 @@ std::optional<std::vector<std::string>> Freedesktop::LSCopyAllRoleHandlersForCon
   return ids;
 }
 
-Status Freedesktop::setDefault(std::string_view mimeType, std::string_view bundleID) {
+Status Freedesktop::setDefaults(std::span<const std::string> mimeTypes, std::string_view bundleID) {
   // The installed application's ID; else the ID as given, to be refused or read back.
   const auto ids = desktopIds(bundleID);
   const Application* application = installed(bundleID);
@@ -235,25 +235,27 @@ Status Freedesktop::setDefault(std::string_view mimeType, std::string_view bundl
     return Status::error(kStatusInvalidArgument,
                          "\"" + std::string(bundleID) + "\" is not a valid desktop file ID");
   }
-  const std::string type(mimeType);
   // Read back through a fresh reader of every list and cache, as any other program
   // would now see them, while the writer still holds its lock; a change that did not
-  // take effect is undone there. The type database and the entries are shared: a change
-  // touches neither.
+  // take effect for every type is undone there. The type database and the entries are
+  // shared: a change touches neither.
   const std::string mainList = dirs_.configHome + "/mimeapps.list";
   const auto readBack = [&]() -> Status {
     Associations fresh(dirs_, database(), applications());
-    const auto effective = fresh.defaultFor(type);
-    if (effective == *id) return Status();
-    return Status::fileError(
-        kLSUnknownErr, resolveSymlinks(mainList).value_or(mainList),
-        "read back a different default for " + type + ": " +
-            (effective ? *effective : std::string("none")) + " instead of " + *id +
-            (installed(*id) == nullptr ? " (no installed application has that ID)" : ""));
+    for (const auto& type : mimeTypes) {
+      const auto effective = fresh.defaultFor(type);
+      if (effective == *id) continue;
+      return Status::fileError(
+          kLSUnknownErr, resolveSymlinks(mainList).value_or(mainList),
+          "read back a different default for " + type + ": " +
+              (effective ? *effective : std::string("none")) + " instead of " + *id +
+              (installed(*id) == nullptr ? " (no installed application has that ID)" : ""));
+    }
+    return Status();
   };
-  Status status = setUserDefault(
-      dirs_.configHome, dirs_.desktops, mimeType, *id,
-      [&](std::string_view key) {
+  Status status = setUserDefaults(
+      dirs_.configHome, dirs_.desktops, mimeTypes, *id,
+      [&](std::string_view type, std::string_view key) {
         return isValidMimeType(key) && database().canonical(key) == type;
       },
       readBack);
@@ -268,7 +270,7 @@ Status Freedesktop::LSSetDefaultHandlerForURLScheme(std::string_view scheme,
     return Status::error(kStatusInvalidArgument,
                          "\"" + std::string(scheme) + "\" is not a valid URL scheme");
   }
-  return setDefault(*type, bundleID);
+  return setDefaults(std::span<const std::string>(&*type, 1), bundleID);
 }
 
 Status Freedesktop::LSSetDefaultRoleHandlerForContentType(std::string_view text, LSRolesMask,
@@ -278,7 +280,7 @@ Status Freedesktop::LSSetDefaultRoleHandlerForContentType(std::string_view text,
     return Status::error(kStatusInvalidArgument,
                          "\"" + std::string(text) + "\" is not a valid MIME type");
   }
-  return setDefault(*contentType, bundleID);
+  return setDefaults(std::span<const std::string>(&*contentType, 1), bundleID);
 }
 
 std::optional<std::vector<URL>> Freedesktop::LSCopyApplicationURLsForBundleIdentifier(
@@ -292,7 +294,8 @@ Status Freedesktop::LSCopyAllApplicationURLs(std::optional<std::vector<URL>>& re
   const auto all = applications().all();
   std::vector<URL> urls;
   urls.reserve(all.size());
-  for (const Application* application : all) urls.push_back(URL::fileURLWithPath(application->path));
+  for (const Application* application : all)
+    urls.push_back(URL::fileURLWithPath(application->path));
   result = std::move(urls);
   return Status();
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/Applications.h"
@@ -64,6 +65,11 @@ class Freedesktop final : public Platform {
   bool isExecutableFileAtPath(std::string_view path) override;
   std::vector<URL> URLsForDirectory(int directory, unsigned domainMask) override;
 
+  // Makes the application the default of every one of the types (each valid and, for a
+  // content type, canonical) as one change: every type is read back before it counts,
+  // and when any is not, none is changed (see setUserDefaults).
+  Status setDefaults(std::span<const std::string> mimeTypes, std::string_view bundleID);
+
  private:
   MimeDatabase& database();
   Applications& applications();
@@ -72,7 +78,6 @@ class Freedesktop final : public Platform {
   std::string executableFolder();
   // The installed application's entry for a bundle identifier; null when none.
   const Application* installed(std::string_view bundleID);
-  Status setDefault(std::string_view mimeType, std::string_view bundleID);
   // The content type a text names (MimeDatabase::canonical: aliases resolved, letter
   // case ignored); none when the text is not a MIME type.
   std::optional<std::string> contentType(std::string_view text);

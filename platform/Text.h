@@ -27,7 +27,9 @@ bool isValidUtf8(std::string_view text);
 // Whether the text holds an ASCII control character (below U+0020, or U+007F):
 bool hasControlCharacter(std::string_view text);
 
-// Reads a whole file of at most maxBytes bytes; none when it cannot be read or is larger.
+// Reads a whole regular file of at most maxBytes bytes (see readWholeFileInto: a read
+// cut short or a file changed while it is read is never taken); none when it cannot
+// be read whole or is larger.
 std::optional<std::string> readSmallFile(const std::string& path, std::size_t maxBytes);
 // The same for a path relative to an open folder (a file descriptor), which spares the
 // system walking the folder's own path again for every file in it.

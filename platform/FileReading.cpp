@@ -1,0 +1,130 @@
+#include "platform/FileReading.h"
+
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Handles.h"
+
+namespace platform {
+namespace {
+
+// Interrupted calls are made again, but only so often: a signal that comes back at
+// every call must not hold a reader for ever.
+constexpr int kMaxInterruptions = 100;
+
+Status failure(const std::string& path, const std::string& what, int error) {
+  const Status::Code code =
+      (error == EACCES || error == EPERM) ? kStatusPermissionDenied : kStatusIOError;
+  return Status::fileError(code, path, what + ": " + std::strerror(error));
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A short pause before a file that changed is read again, longer at each attempt, so
+// that a program rewriting it in place can finish.
+void pauseBeforeAttempt(int attempt) {
+  timespec pause{0, 1000000L << std::min(attempt, 4)};
+  (void)::nanosleep(&pause, nullptr);  // interrupted: the pause is only shorter
+}
+
+}  // namespace
+
+FileVersion FileVersion::of(const struct stat& status) {
+  return FileVersion{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+bool FileVersion::operator==(const FileVersion& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         sameTime(modified, other.modified) && sameTime(changed, other.changed);
+}
+
+FileRead readWholeFileInto(int folder, const std::string& path, std::size_t maxBytes,
+                           std::string& buffer) {
+  FileRead result;
+  std::string unstable;  // why the last attempt did not read the file whole
+  int interruptions = 0;
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    if (attempt > 0) pauseBeforeAttempt(attempt);
+    // Non-blocking, so that a pipe or device under the name cannot hold the open.
+    UniqueFd fd(::openat(folder, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) {
+      if (errno == EINTR && ++interruptions < kMaxInterruptions) {
+        --attempt;
+        continue;
+      }
+      result.error = errno;
+      result.status = failure(path, "cannot be opened", errno);
+      return result;
+    }
+    struct stat before {};
+    if (::fstat(fd.get(), &before) != 0) {
+      result.status = failure(path, "cannot be examined", errno);
+      return result;
+    }
+    if (!S_ISREG(before.st_mode)) {
+      result.status = Status::fileError(kStatusIOError, path, "not a regular file");
+      return result;
+    }
+    const auto size = static_cast<std::size_t>(std::max<off_t>(before.st_size, 0));
+    if (size > maxBytes) {
+      result.tooLarge = true;
+      result.status = Status::fileError(kStatusIOError, path,
+                                        "larger than " + std::to_string(maxBytes) + " bytes");
+      return result;
+    }
+    // Room for one byte more than promised, so that a file that grew is seen to.
+    std::size_t room = std::max(buffer.size(), size + 1);
+    if (buffer.size() < room) buffer.resize(room);
+    std::size_t got = 0;
+    bool grew = false;
+    for (;;) {
+      if (got == room) {
+        if (room > maxBytes) {
+          grew = true;
+          break;
+        }
+        room = std::min(room * 2, maxBytes + 1);
+        buffer.resize(room);
+      }
+      const ssize_t n = ::read(fd.get(), buffer.data() + got, room - got);
+      if (n < 0) {
+        if (errno == EINTR && ++interruptions < kMaxInterruptions) continue;
+        result.status = failure(path, "cannot be read", errno);
+        return result;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    struct stat after {};
+    if (::fstat(fd.get(), &after) != 0) {
+      result.status = failure(path, "cannot be examined", errno);
+      return result;
+    }
+    if (!grew && got == size && FileVersion::of(before) == FileVersion::of(after)) {
+      result.size = got;
+      result.info = after;
+      return result;
+    }
+    unstable = got != size ? "read " + std::to_string(got) + " of the " + std::to_string(size) +
+                                 " bytes it held"
+                           : "it changed while it was read";
+  }
+  result.status = Status::fileError(
+      kStatusIOError, path,
+      "cannot be read whole (" + unstable + ", " + std::to_string(kReadAttempts) + " attempts)");
+  return result;
+}
+
+FileRead readWholeFile(const std::string& path, std::size_t maxBytes, std::string& contents) {
+  FileRead result = readWholeFileInto(AT_FDCWD, path, maxBytes, contents);
+  contents.resize(result.ok() ? result.size : 0);
+  return result;
+}
+
+}  // namespace platform
