@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,11 @@ namespace {
 constexpr int kMaxSymlinks = 40;
 // Interrupted writes are made again, but only so often.
 constexpr int kMaxInterruptions = 100;
+// How often a change is made again from what the lists now hold when another program
+// wrote one meanwhile.
+constexpr int kChangeAttempts = 3;
+// How long a list written just before it is read must stay as it is to be taken.
+constexpr long kSettleMilliseconds = 20;
 
 // A failure of a system call on path: permission problems are told apart from others.
 Status failErrno(const std::string& path, const std::string& what, int error) {
@@ -83,28 +89,55 @@ struct ListState {
   gid_t gid = 0;
 };
 
-// Reads the list at path whole (following symlinks). A missing list is no error.
+// Whether a file was written in the last moments: a program that rewrites it in place
+// (truncating it, then writing it again) may not be done with it.
+bool justWritten(const struct stat& status) {
+  timespec now{};
+  if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return true;
+  const auto ms = [](const timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+  };
+  return ms(now) - ms(status.st_mtim) < kSettleMilliseconds;
+}
+
+// Reads the list at path whole (following symlinks). A missing list is no error. A list
+// written in the last moments counts only once it has stayed as it is for a while, so
+// that the empty or partial file that an in-place rewrite leaves for an instant is
+// never taken for the list.
 Status readList(const std::string& path, bool isMain, ListState& state) {
   const auto target = resolveSymlinks(path);
   if (!target) return Status::fileError(kStatusIOError, path, "cannot follow the symlink");
-  state = ListState{};
-  state.path = path;
-  state.target = *target;
-  state.isMain = isMain;
-  const FileRead read = readWholeFile(*target, kMaxListBytes, state.bytes);
-  if (read.missing()) return Status();
-  if (read.tooLarge) {
-    return Status::fileError(kStatusNotEditable, *target,
-                             "larger than " + std::to_string(kMaxListBytes >> 20) +
-                                 " MB, the most any reader of it reads");
+  for (int attempt = 0;; ++attempt) {
+    state = ListState{};
+    state.path = path;
+    state.target = *target;
+    state.isMain = isMain;
+    const FileRead read = readWholeFile(*target, kMaxListBytes, state.bytes);
+    if (read.missing()) return Status();
+    if (read.tooLarge) {
+      return Status::fileError(kStatusNotEditable, *target,
+                               "larger than " + std::to_string(kMaxListBytes >> 20) +
+                                   " MB, the most any reader of it reads");
+    }
+    if (!read.ok()) return read.status;
+    state.exists = true;
+    state.version = FileVersion::of(read.info);
+    state.mode = read.info.st_mode & 07777;
+    state.uid = read.info.st_uid;
+    state.gid = read.info.st_gid;
+    if (!justWritten(read.info)) return Status();
+    const timespec pause{0, kSettleMilliseconds * 1000000L};
+    (void)::nanosleep(&pause, nullptr);
+    struct stat now {};
+    if (::lstat(target->c_str(), &now) == 0 && FileVersion::of(now) == state.version) {
+      return Status();
+    }
+    if (attempt + 1 == kChangeAttempts) {
+      return Status::fileError(
+          kStatusIOError, *target,
+          "another program kept writing it (" + std::to_string(kChangeAttempts) + " attempts)");
+    }
   }
-  if (!read.ok()) return read.status;
-  state.exists = true;
-  state.version = FileVersion::of(read.info);
-  state.mode = read.info.st_mode & 07777;
-  state.uid = read.info.st_uid;
-  state.gid = read.info.st_gid;
-  return Status();
 }
 
 // Whether the list is still the file, of the same bytes, that was read (or still
@@ -472,8 +505,6 @@ std::string undo(const std::vector<Replaced>& replaced) {
   }
   return report;
 }
-
-constexpr int kChangeAttempts = 3;
 
 }  // namespace
 
