@@ -26,8 +26,6 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool equalAsciiIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -36,11 +34,9 @@ bool equalAsciiIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Case-folded, canonically composed form of `text`; none when it is not valid UTF-8.
-std::optional<std::string> folded(std::string_view text) {
+// The text mapped by utf8proc with these options; none when it is not valid UTF-8.
+std::optional<std::string> mapped(std::string_view text, utf8proc_option_t options) {
   utf8proc_uint8_t* out = nullptr;
-  const auto options =
-      static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD);
   const utf8proc_ssize_t length =
       utf8proc_map(bytes(text), static_cast<utf8proc_ssize_t>(text.size()), &out, options);
   Utf8procBuffer owned(out);
@@ -83,12 +79,21 @@ std::vector<std::string_view> characters(std::string_view text) {
   return pieces;
 }
 
+std::optional<std::string> foldCase(std::string_view text) {
+  return mapped(
+      text, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD));
+}
+
+std::optional<std::string> normalizeNFC(std::string_view text) {
+  return mapped(text, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+}
+
 long characterCount(std::string_view text) { return static_cast<long>(characters(text).size()); }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (isAscii(a) && isAscii(b)) return equalAsciiIgnoringCase(a, b);
-  const std::optional<std::string> foldedA = folded(a);
-  const std::optional<std::string> foldedB = folded(b);
+  const std::optional<std::string> foldedA = foldCase(a);
+  const std::optional<std::string> foldedB = foldCase(b);
   if (foldedA && foldedB) return *foldedA == *foldedB;
   return equalAsciiIgnoringCase(a, b);
 }

@@ -1,8 +1,10 @@
 // Text helpers shared by the framework's stages: counting user-perceived characters for
 // column alignment, comparing option names without regard to letter case, and writing
-// lines of normal output.
+// lines of normal output. The one place that owns what the Unicode library (utf8proc)
+// hands out: the tool and the platform layer fold and normalize text through here too.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,19 @@ std::vector<std::string_view> characters(std::string_view text);
 // so "--É" equals "--é" and a precomposed letter equals its decomposed spelling. Text
 // that is not valid UTF-8 is compared with ASCII letters folded only.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+// The letter lowercased when it is an ASCII capital; any other byte as it is.
+inline char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The text case-folded and canonically composed, so that two folded texts are equal
+// when they differ only in letter case or in how an accented letter is spelled
+// (precomposed or with a combining accent); none when it is not valid UTF-8.
+std::optional<std::string> foldCase(std::string_view text);
+
+// The text in Unicode normalization form C; none when it is not valid UTF-8.
+std::optional<std::string> normalizeNFC(std::string_view text);
 
 // The texts with `separator` between each two.
 std::string join(const std::vector<std::string>& texts, std::string_view separator);

@@ -60,19 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(entry.has_value() == again.has_value(), "parsing is deterministic");
 
   // The keys the installed applications are read by, and one translation.
-  static const std::vector<std::string_view> kKeys = {
-      "Type", "Hidden", "TryExec", "Exec", "Name", "MimeType", "NoDisplay", "Name[de]"};
+  static const std::vector<std::string_view> kKeys = {"Type", "Hidden",   "TryExec",   "Exec",
+                                                      "Name", "MimeType", "NoDisplay", "Name[de]"};
   const auto some = platform::DesktopEntry::parse(text, &kKeys);
   check(some.has_value() == entry.has_value(), "asking for keys accepts the same files");
   // Asking for no translation, where translations are passed over by the '[' of their
-  // keys, 64 bytes of lines at a time where the processor can, and one line at a time.
+  // keys.
   static const std::vector<std::string_view> kUntranslated(kKeys.begin(), kKeys.end() - 1);
   const auto untranslated = platform::DesktopEntry::parse(text, &kUntranslated);
-  const bool wide = platform::allowWideKeyFileScan(false);
-  const auto narrow = platform::DesktopEntry::parse(text, &kUntranslated);
-  platform::allowWideKeyFileScan(wide);
-  check(untranslated.has_value() == entry.has_value() && narrow.has_value() == entry.has_value(),
-        "asking for untranslated keys accepts the same files either way");
+  check(untranslated.has_value() == entry.has_value(),
+        "asking for untranslated keys accepts the same files");
 
   scratch.write("entry.desktop", text);
   const auto loaded = platform::DesktopEntry::load(scratch.path() + "/entry.desktop");
@@ -98,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(some->raw(key) == entry->raw(key), "every key asked for is kept");
     }
   }
-  check(rawOf(*untranslated) == rawOf(*narrow) && untranslated->entries().size() <= raw.size(),
-        "the untranslated keys asked for are read alike either way");
+  check(untranslated->entries().size() <= raw.size(), "no more keys than the entry has are read");
   for (const auto key : kUntranslated) {
     check(untranslated->raw(key) == entry->raw(key), "every untranslated key asked for is kept");
   }

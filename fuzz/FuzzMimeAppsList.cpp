@@ -23,6 +23,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzTree.h"
+#include "platform/Files.h"
 #include "platform/KeyFile.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeAppsWriter.h"
@@ -54,10 +55,9 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 
 // The index of the line a view into text lies in.
 std::size_t lineAt(const std::vector<std::string_view>& lines, const char* at) {
-  const auto after = std::upper_bound(lines.begin(), lines.end(), at,
-                                      [](const char* p, std::string_view line) {
-                                        return p < line.data();
-                                      });
+  const auto after =
+      std::upper_bound(lines.begin(), lines.end(), at,
+                       [](const char* p, std::string_view line) { return p < line.data(); });
   return static_cast<std::size_t>(after - lines.begin()) - 1;
 }
 
@@ -72,30 +72,29 @@ void checkReadersAgree(std::string_view text, const MimeAppsList& list) {
   std::vector<bool> read(lines.size(), false);
   std::vector<std::string> groups;
   std::vector<std::pair<std::string, Entries>> byGroup;
-  std::vector<std::pair<std::string, std::string_view>> lastRaw;  // "group\nkey" -> raw
+  std::vector<std::pair<std::string, std::string_view>> lastRaw;        // "group\nkey" -> raw
   std::vector<std::pair<std::string, std::vector<std::string>>> order;  // group -> keys
-  platform::readKeyFile(text, false,
-                        [&](std::string_view group, std::string_view key, std::string_view raw) {
-                          const char* at = key.empty() ? group.data() : key.data();
-                          read[lineAt(lines, at)] = true;
-                          if (std::find(groups.begin(), groups.end(), group) == groups.end()) {
-                            groups.emplace_back(group);
-                            order.emplace_back(std::string(group), std::vector<std::string>());
-                          }
-                          if (key.empty()) return;
-                          const std::string id = std::string(group) + '\n' + std::string(key);
-                          const auto known =
-                              std::find_if(lastRaw.begin(), lastRaw.end(),
-                                           [&](const auto& item) { return item.first == id; });
-                          if (known != lastRaw.end()) {
-                            known->second = raw;
-                            return;
-                          }
-                          lastRaw.emplace_back(id, raw);
-                          for (auto& [name, keys] : order) {
-                            if (name == group) keys.emplace_back(key);
-                          }
-                        });
+  platform::readKeyFile(
+      text, false, [&](std::string_view group, std::string_view key, std::string_view raw) {
+        const char* at = key.empty() ? group.data() : key.data();
+        read[lineAt(lines, at)] = true;
+        if (std::find(groups.begin(), groups.end(), group) == groups.end()) {
+          groups.emplace_back(group);
+          order.emplace_back(std::string(group), std::vector<std::string>());
+        }
+        if (key.empty()) return;
+        const std::string id = std::string(group) + '\n' + std::string(key);
+        const auto known = std::find_if(lastRaw.begin(), lastRaw.end(),
+                                        [&](const auto& item) { return item.first == id; });
+        if (known != lastRaw.end()) {
+          known->second = raw;
+          return;
+        }
+        lastRaw.emplace_back(id, raw);
+        for (auto& [name, keys] : order) {
+          if (name == group) keys.emplace_back(key);
+        }
+      });
   check(list.groups() == groups, "both readers find the same groups");
   for (const auto& [group, keys] : order) {
     Entries expected;
@@ -131,8 +130,8 @@ void checkReadersAgree(std::string_view text, const MimeAppsList& list) {
 }
 
 // Checks that after is before with only the lines of type's keys changed.
-void checkOnlyTypeChanged(std::string_view before, std::string_view after,
-                          const std::string& type, const MimeAppsList::SameType& sameType) {
+void checkOnlyTypeChanged(std::string_view before, std::string_view after, const std::string& type,
+                          const MimeAppsList::SameType& sameType) {
   const auto names = [&](std::string_view key) {
     return key == type || (sameType && sameType(key));
   };

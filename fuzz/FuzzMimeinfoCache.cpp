@@ -20,6 +20,7 @@
 #include "fuzz/FuzzTree.h"
 #include "platform/Applications.h"
 #include "platform/Associations.h"
+#include "platform/DesktopFileIndex.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeDatabase.h"
 #include "platform/XdgDirs.h"
@@ -39,18 +40,21 @@ const fuzz::ScratchFolder& tree() {
   static const fuzz::ScratchFolder scratch;
   static const bool made = [] {
     scratch.write("data/applications/a.desktop", entry("/bin/true %f", "text/plain;text/x-c;"));
-    scratch.write("data/applications/b.desktop", entry("true %u", "image/svg+xml;x-scheme-handler/http;"));
+    scratch.write("data/applications/b.desktop",
+                  entry("true %u", "image/svg+xml;x-scheme-handler/http;"));
     scratch.write("data/applications/hidden.desktop", entry("true", "text/plain;", true));
     scratch.write("data/applications/gone.desktop", entry("/nonexistent/program", "text/plain;"));
     scratch.write("data/applications/sub/c.desktop", entry("true", "application/xml;"));
     scratch.write("sys/applications/a.desktop", entry("true", "text/x-chdr;"));
     scratch.write("sys/applications/d.desktop", entry("true", "text/plain;text/xml;"));
     scratch.write("sys/applications/hidden.desktop", entry("true", "text/plain;"));
-    scratch.write("mime/types", "text/plain\ntext/x-csrc\ntext/x-chdr\napplication/xml\n"
-                                "image/svg+xml\nx-scheme-handler/http\n");
+    scratch.write("mime/types",
+                  "text/plain\ntext/x-csrc\ntext/x-chdr\napplication/xml\n"
+                  "image/svg+xml\nx-scheme-handler/http\n");
     scratch.write("mime/aliases", "text/x-c text/x-csrc\ntext/xml application/xml\n");
-    scratch.write("mime/subclasses", "text/x-csrc text/plain\ntext/x-chdr text/x-csrc\n"
-                                     "image/svg+xml application/xml\napplication/xml text/plain\n");
+    scratch.write("mime/subclasses",
+                  "text/x-csrc text/plain\ntext/x-chdr text/x-csrc\n"
+                  "image/svg+xml application/xml\napplication/xml text/plain\n");
     return true;
   }();
   (void)made;
@@ -60,7 +64,12 @@ const fuzz::ScratchFolder& tree() {
 Answers ask(platform::Associations& associations, const std::vector<std::string>& types) {
   Answers answers;
   for (const auto& type : types) {
-    answers.emplace_back(associations.defaultFor(type), associations.allFor(type));
+    const platform::Application* preferred = associations.defaultFor(type);
+    std::vector<std::string> all;
+    for (const platform::Application* application : associations.allFor(type)) {
+      all.push_back(application->id);
+    }
+    answers.emplace_back(preferred != nullptr ? std::optional(preferred->id) : std::nullopt, all);
   }
   return answers;
 }
@@ -71,10 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& scratch = tree();
   const auto parts =
       fuzz::splitInput(std::string_view(reinterpret_cast<const char*>(data), size), 5);
-  static const char* const kFiles[] = {nullptr, "config/mimeapps.list",
-                                       "sys/applications/mimeapps.list",
-                                       "sys/applications/mimeinfo.cache",
-                                       "data/applications/mimeinfo.cache"};
+  static const char* const kFiles[] = {
+      nullptr, "config/mimeapps.list", "sys/applications/mimeapps.list",
+      "sys/applications/mimeinfo.cache", "data/applications/mimeinfo.cache"};
   for (std::size_t i = 1; i < parts.size(); ++i) {
     scratch.write(kFiles[i], parts[i], !parts[i].empty());
   }
@@ -86,9 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dirs.dataDirs = {scratch.path() + "/sys"};
   dirs.path = "/bin:/usr/bin";
   platform::MimeDatabase database({scratch.path() + "/mime"});
-  platform::Applications applications(
-      {dirs.dataHome + "/applications", scratch.path() + "/sys/applications"}, dirs.path);
-  platform::Associations associations(dirs, database, applications);
+  platform::DesktopFileIndex index(
+      {dirs.dataHome + "/applications", scratch.path() + "/sys/applications"});
+  platform::Applications applications(index, dirs.path);
+  platform::Associations associations(dirs, database, index, applications);
 
   std::vector<std::string> types;
   std::set<std::string> seen;
@@ -123,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "an alias has the answers of its type");
 
   // The same questions in the opposite order, of a fresh reading.
-  platform::Associations fresh(dirs, database, applications);
+  platform::Associations fresh(dirs, database, index, applications);
   std::vector<std::string> reversed(types.rbegin(), types.rend());
   Answers backwards = ask(fresh, reversed);
   std::reverse(backwards.begin(), backwards.end());

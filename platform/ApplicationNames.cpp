@@ -1,11 +1,8 @@
 #include "platform/ApplicationNames.h"
 
-#include <utf8proc.h>
-
 #include <array>
-#include <cstdlib>
-#include <memory>
 
+#include "cmdkit/Text.h"
 #include "platform/DesktopExec.h"
 #include "platform/MimeDatabase.h"
 
@@ -21,15 +18,7 @@ std::string folded(std::string_view text) {
   bool ascii = true;
   for (const unsigned char c : text) ascii = ascii && c < 0x80;
   if (ascii) return lowercase(text);
-  utf8proc_uint8_t* out = nullptr;
-  const auto options =
-      static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD);
-  const utf8proc_ssize_t length =
-      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
-                   static_cast<utf8proc_ssize_t>(text.size()), &out, options);
-  const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(out, &std::free);
-  if (length < 0) return lowercase(text);
-  return std::string(reinterpret_cast<const char*>(owned.get()), static_cast<std::size_t>(length));
+  return cmdkit::foldCase(text).value_or(lowercase(text));
 }
 
 std::string_view baseName(std::string_view path) {

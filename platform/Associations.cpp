@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/DesktopEntry.h"
+#include "platform/Files.h"
 #include "platform/MimeAppsList.h"
 
 namespace platform {
@@ -37,8 +38,9 @@ bool Associations::IdSet::insert(Id id) {
   return true;
 }
 
-Associations::Associations(const XdgDirs& dirs, MimeDatabase& database, Applications& applications)
-    : dirs_(dirs), database_(database), applications_(applications) {}
+Associations::Associations(const XdgDirs& dirs, MimeDatabase& database, DesktopFileIndex& index,
+                           Applications& applications)
+    : dirs_(dirs), database_(database), index_(index), applications_(applications) {}
 
 Associations::Id Associations::intern(std::string_view id) {
   if (const auto found = ids_.find(id); found != ids_.end()) return found->second;
@@ -70,11 +72,13 @@ const Application* Associations::installed(Id id) {
 bool Associations::maskedBefore(Id id, std::size_t folders) {
   if (folders == 0) return false;
   Known& known = known_[id];
-  if (!known.firstFolderKnown) {
-    known.firstFolder = applications_.firstFolderOf(known.id, applications_.folderCount());
-    known.firstFolderKnown = true;
+  if (!known.decidingFolderKnown) {
+    if (const auto location = index_.decidingFolder(known.id)) {
+      known.decidingFolder = location->folder;
+    }
+    known.decidingFolderKnown = true;
   }
-  return known.firstFolder && *known.firstFolder < folders;
+  return known.decidingFolder && *known.decidingFolder < folders;
 }
 
 void Associations::expand(std::vector<Id>& list, const std::vector<Id>& items,
@@ -129,14 +133,13 @@ void Associations::readCache(Source& source) {
               database_.isCanonical(type)
                   ? type
                   : std::string_view(source.respelled.emplace_back(database_.canonical(type)));
-          source.cached[key].values.emplace_back(static_cast<std::size_t>(raw.data() - base),
-                                                 raw.size());
+          source.cached[key].emplace_back(static_cast<std::size_t>(raw.data() - base), raw.size());
         });
     return;
   }
   // No cache: the entries' own MimeType= keys say the same, at the cost of reading them.
-  for (const auto& [id, file] : applications_.filesOf(folder)) {
-    const Application* application = applications_.load(id, folder, file);
+  for (const auto& [id, file] : index_.filesOf(folder)) {
+    const Application* application = applications_.load(folder, id, file);
     if (application == nullptr) continue;
     const Id index = intern(id);
     for (const auto& type : splitKeyFileList(application->mimeTypes)) {
@@ -171,9 +174,8 @@ const Associations::Tweaks* Associations::tweaksOf(Source& source, const std::st
   Tweaks tweaks;
   if (listed != source.listed.end()) tweaks = listed->second;
   if (cached != source.cached.end()) {
-    cached->second.merged = true;
     std::vector<Id> items;
-    for (const auto& [offset, length] : cached->second.values) {
+    for (const auto& [offset, length] : cached->second) {
       items.clear();
       forEachKeyFileListItem(std::string_view(source.cache).substr(offset, length),
                              [&](std::string_view id) {
@@ -189,16 +191,6 @@ const Associations::Tweaks* Associations::tweaksOf(Source& source, const std::st
   return result.empty() ? nullptr : &result;
 }
 
-Associations::Source::Cached* Associations::cachedAlone(Source& source, const std::string& type) {
-  readCache(source);
-  if ((!source.listed.empty() && source.listed.count(type) > 0) ||
-      (!source.declared.empty() && source.declared.count(type) > 0)) {
-    return nullptr;
-  }
-  const auto cached = source.cached.find(type);
-  return cached == source.cached.end() || cached->second.merged ? nullptr : &cached->second;
-}
-
 void Associations::load() {
   if (sources_) return;
   sources_.emplace();
@@ -212,9 +204,9 @@ void Associations::load() {
   // folders, then the applications folders, the user's first.
   sources_->push_back(configSource(dirs_.configHome, 0));
   for (const auto& dir : dirs_.configDirs) sources_->push_back(configSource(dir, 0));
-  for (std::size_t folder = 0; folder < applications_.folderCount(); ++folder) {
+  for (std::size_t folder = 0; folder < index_.folderCount(); ++folder) {
     Source source;
-    source.path = applications_.folder(folder);
+    source.path = index_.folder(folder);
     source.applications = folder;
     source.maskedBy = folder;
     sources_->push_back(std::move(source));
@@ -283,32 +275,9 @@ const std::vector<std::size_t>& Associations::sourcesNaming(const std::string& t
 template <typename Take>
 bool Associations::lookup(Source& source, const std::string& type, IdSet& seen, IdSet& blocked,
                           bool& blocks, Take take) {
-  // A type that only the cache names, as most are: its IDs in order, each interned as
-  // it is reached, so that a walk that stops at the first installed one reads no more of
-  // a long list. The IDs taken are seen: a lookup that goes on in the merged list (past
-  // kIdsTakenOneByOne of them) gives each to take once all the same.
   const auto usable = [&](Id id) {
     return !seen.contains(id) && !blocked.contains(id) && !maskedBefore(id, source.maskedBy);
   };
-  if (Source::Cached* cached = cachedAlone(source, type)) {
-    std::size_t reached = 0;
-    bool taken = false;
-    for (const auto& [offset, length] : cached->values) {
-      const bool walked = forEachKeyFileListItem(
-          std::string_view(source.cache).substr(offset, length), [&](std::string_view text) {
-            if (++reached > kIdsTakenOneByOne) return false;
-            if (!isValidDesktopFileId(text)) return true;
-            const Id id = intern(text);
-            if (!usable(id)) return true;
-            seen.insert(id);
-            taken = take(id);
-            return !taken;
-          });
-      if (taken) return true;
-      if (!walked) break;
-    }
-    if (reached <= kIdsTakenOneByOne) return false;
-  }
   const Tweaks* found = tweaksOf(source, type);
   if (found == nullptr) return false;
   for (const Id id : found->additions) {
@@ -373,7 +342,7 @@ std::optional<Associations::Id> Associations::walkDefault(const std::string& typ
   return std::nullopt;
 }
 
-std::optional<std::string> Associations::defaultFor(std::string_view type) {
+const Application* Associations::defaultFor(std::string_view type) {
   load();
   // A type whose own sources neither choose an application nor remove one, and that has
   // one parent, has its parent's default: its walk is its parent's walk. Such chains are
@@ -407,11 +376,10 @@ std::optional<std::string> Associations::defaultFor(std::string_view type) {
     chain.push_back(parents.front());
   }
   for (auto& member : chain) defaults_.insert_or_assign(std::move(member), answer);
-  if (!answer) return std::nullopt;
-  return known_[*answer].id;
+  return answer ? installed(*answer) : nullptr;
 }
 
-std::vector<std::string> Associations::allFor(std::string_view type) {
+std::vector<const Application*> Associations::allFor(std::string_view type) {
   load();
   std::vector<Id> hits;
   seen_.clear();
@@ -425,18 +393,18 @@ std::vector<std::string> Associations::allFor(std::string_view type) {
       });
     }
   }
-  std::vector<std::string> result;
+  std::vector<const Application*> result;
   for (const Id id : hits) {
-    if (installed(id) != nullptr) result.push_back(known_[id].id);
+    if (const Application* application = installed(id)) result.push_back(application);
   }
   // The default leads, also when it is named only as a default (or through a parent
   // type): the list of handlers always holds the one that opens the type.
-  if (const auto preferred = defaultFor(type)) {
-    const auto found = std::find(result.begin(), result.end(), *preferred);
+  if (const Application* preferred = defaultFor(type)) {
+    const auto found = std::find(result.begin(), result.end(), preferred);
     if (found != result.end()) {
       std::rotate(result.begin(), found, found + 1);
     } else {
-      result.insert(result.begin(), *preferred);
+      result.insert(result.begin(), preferred);
     }
   }
   return result;
@@ -458,45 +426,6 @@ std::vector<std::string> Associations::associatedTypes() {
     for (const auto& [type, ignored] : source.declared) add(type);
   }
   return types;
-}
-
-bool Associations::declares(const std::string& type) {
-  load();
-  readCaches();
-  const auto& naming = sourcesNaming(type);
-  return std::any_of(naming.begin(), naming.end(), [&](std::size_t index) {
-    const Source& source = (*sources_)[index];
-    return source.cached.count(type) > 0 || source.declared.count(type) > 0;
-  });
-}
-
-std::optional<std::string> Associations::spellingIgnoringCase(std::string_view type) {
-  load();
-  if (!spellings_) {
-    readCaches();
-    spellings_.emplace();
-    const auto add = [&](std::string_view spelling) {
-      auto [known, added] = spellings_->try_emplace(lowercase(spelling), spelling);
-      if (!added && spelling < known->second) known->second = spelling;
-    };
-    for (const auto& source : *sources_) {
-      for (const auto& [name, ignored] : source.listed) add(name);
-      for (const auto& [name, ignored] : source.cached) add(name);
-      for (const auto& [name, ignored] : source.declared) add(name);
-    }
-  }
-  const auto found = spellings_->find(lowercase(type));
-  if (found == spellings_->end()) return std::nullopt;
-  return found->second;
-}
-
-void Associations::reload() {
-  defaults_.clear();
-  spellings_.reset();
-  sources_.reset();
-  naming_.clear();
-  known_.clear();
-  ids_.clear();
 }
 
 }  // namespace platform

@@ -10,8 +10,10 @@
 // and mimeinfo.cache. Everything is read when first needed, once.
 //
 // Desktop file IDs are interned: each distinct ID is stored once and known by its
-// index, so the association lists are lists of small integers, and whether an ID is
-// installed or masked by an earlier folder is asked of the applications once per ID.
+// index, so the association lists are lists of small integers. Of each ID, two
+// questions are asked once: which applications folder decides it (DesktopFileIndex),
+// which masks the associations that later folders make for it, and which application
+// is installed under it (Applications).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "platform/Applications.h"
+#include "platform/DesktopFileIndex.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeDatabase.h"
 #include "platform/XdgDirs.h"
@@ -32,32 +35,23 @@ namespace platform {
 
 class Associations final {
  public:
-  // database and applications must outlive this object.
-  Associations(const XdgDirs& dirs, MimeDatabase& database, Applications& applications);
+  // database, index and applications must outlive this object.
+  Associations(const XdgDirs& dirs, MimeDatabase& database, DesktopFileIndex& index,
+               Applications& applications);
   Associations(const Associations&) = delete;
   Associations& operator=(const Associations&) = delete;
 
-  // The desktop file ID that opening something of this type launches; none when no
-  // installed application handles it or one of its parent types.
-  std::optional<std::string> defaultFor(std::string_view type);
+  // The installed application that opening something of this type launches; null when
+  // no installed application handles it or one of its parent types.
+  const Application* defaultFor(std::string_view type);
   // Every installed application associated with the type or a parent type (through
   // added associations and MimeType= keys, less removed ones), each once, in precedence
   // order, the default (defaultFor) always first, even when it is named only in
   // [Default Applications].
-  std::vector<std::string> allFor(std::string_view type);
+  std::vector<const Application*> allFor(std::string_view type);
   // Every type that some source associates with an application or names a default
   // for, each once, canonical, in no particular order.
   std::vector<std::string> associatedTypes();
-
-  // Whether some entry declares this canonical type, exactly as written (MimeType= or
-  // mimeinfo.cache).
-  bool declares(const std::string& type);
-  // The type as the sources name it, matched ignoring letter case (the first in byte
-  // order when they spell it several ways); none when no source names it.
-  std::optional<std::string> spellingIgnoringCase(std::string_view type);
-
-  // Forgets everything read, for after a list changed.
-  void reload();
 
  private:
   using Id = std::uint32_t;
@@ -81,13 +75,7 @@ class Associations final {
     // into the cache where it spells a type canonically, else into respelled.
     std::string cache;
     std::deque<std::string> respelled;
-    struct Cached {
-      std::vector<std::pair<std::size_t, std::size_t>> values;
-      // Whether its IDs are merged (see tweaksOf) rather than taken one by one as a
-      // lookup reaches them: once a lookup went far into them.
-      bool merged = false;
-    };
-    std::unordered_map<std::string_view, Cached> cached;
+    std::unordered_map<std::string_view, std::vector<std::pair<std::size_t, std::size_t>>> cached;
     // For a folder without mimeinfo.cache: the IDs whose MimeType= names each type.
     std::unordered_map<std::string, std::vector<Id>> declared;
     // Whether cache and declared are read (see readCache); a source that is no
@@ -101,9 +89,9 @@ class Associations final {
     std::string id;
     bool resolved = false;
     const Application* application = nullptr;  // when resolved: the installed entry
-    // The first applications folder holding a file with this ID, asked once.
-    bool firstFolderKnown = false;
-    std::optional<std::size_t> firstFolder;
+    // The applications folder that decides the ID (none: no folder holds it), asked once.
+    bool decidingFolderKnown = false;
+    std::optional<std::size_t> decidingFolder;
   };
   // A set of IDs that empties in constant time (a stamp per ID).
   class IdSet {
@@ -133,17 +121,12 @@ class Associations final {
   const std::vector<std::size_t>& sourcesNaming(const std::string& type) const;
   // All that the source says about a canonical type; null when it says nothing.
   const Tweaks* tweaksOf(Source& source, const std::string& type);
-  // The cache's values of a type that the source names in its cache alone, when they
-  // are not merged: a lookup takes their IDs as it reaches them. Null otherwise.
-  Source::Cached* cachedAlone(Source& source, const std::string& type);
-  // A lookup that went past this many items of a type's cache (IDs or not) merges them.
-  static constexpr std::size_t kIdsTakenOneByOne = 16;
   // Appends the items not yet in list and not in excluded.
   void expand(std::vector<Id>& list, const std::vector<Id>& items, const std::vector<Id>* excluded);
   Id intern(std::string_view id);
   std::vector<Id> internAll(const std::vector<std::string>& ids);
   const Application* installed(Id id);
-  // Whether a file in one of the first `folders` applications folders claims the ID.
+  // Whether one of the first `folders` applications folders decides the ID.
   bool maskedBefore(Id id, std::size_t folders);
   // Gives the source's associations of type, in order, to take(id): those not seen,
   // blocked or masked, each then seen. When take answers true, lookup stops there and
@@ -159,14 +142,13 @@ class Associations final {
 
   const XdgDirs& dirs_;
   MimeDatabase& database_;
+  DesktopFileIndex& index_;
   Applications& applications_;
   std::optional<std::vector<Source>> sources_;
   StringMap<std::vector<std::size_t>> naming_;
   std::vector<std::size_t> everySource_;
   std::deque<Known> known_;  // a deque: the index below points into its strings
   std::unordered_map<std::string_view, Id> ids_;
-  // Lowercased type -> the spelling of the sources, built when first asked.
-  std::optional<std::unordered_map<std::string, std::string>> spellings_;
   // The default of each canonical type asked for (none: no default).
   std::unordered_map<std::string, std::optional<Id>> defaults_;
   // Working sets of the queries, kept so that a query allocates nothing for them.

@@ -1,11 +1,9 @@
 #include "platform/BundleInstaller.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <linux/close_range.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <iterator>
 
 #include "platform/DesktopExec.h"
+#include "platform/Files.h"
 #include "platform/Handles.h"
 #include "platform/KeyFile.h"
 #include "platform/MimeAppsList.h"
@@ -24,15 +23,9 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kEntryGroup = "Desktop Entry";
-constexpr std::string_view kDesktopSuffix = ".desktop";
 constexpr std::uintmax_t kMaxEntrySize = 1 << 20;
-
-// What the processes of a launch tell the launching one through their shared channel.
-struct SpawnReport {
-  enum Kind : int { kStarted = 1, kForkFailed, kExecFailed };
-  int kind;
-  int value;  // the program's process ID, or an errno value
-};
+// The key by which an entry this installer wrote names its bundle, and is known as its.
+constexpr std::string_view kOwnerKey = "X-Vrax-Bundle";
 
 std::nullopt_t failLaunch(Status* error, Status status) {
   if (error) *error = std::move(status);
@@ -41,12 +34,6 @@ std::nullopt_t failLaunch(Status* error, Status status) {
 
 std::nullopt_t failLaunch(Status* error, Status::Code code, std::string path, std::string reason) {
   return failLaunch(error, Status::fileError(code, std::move(path), std::move(reason)));
-}
-
-bool isExecutableFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
 }
 
 // A literal '%' in a program path must be doubled, or it would read as a field code.
@@ -66,15 +53,54 @@ Status replaceFile(const std::string& path, const std::string& text) {
   if (!target) return Status::fileError(kStatusIOError, path, "cannot follow the symlink");
   std::optional<mode_t> mode;
   std::optional<std::pair<uid_t, gid_t>> owner;
-  struct stat status {};
-  if (::stat(target->c_str(), &status) == 0) {
-    if (readSmallFile(*target, kMaxEntrySize) == text) return Status();
-    mode = status.st_mode & 07777;
-    owner = std::make_pair(status.st_uid, status.st_gid);
+  std::string before;
+  const FileRead read = readWholeFile(*target, kMaxListBytes, before);
+  if (read.ok()) {
+    if (before == text) return Status();
+    mode = read.info.st_mode & 07777;
+    owner = std::make_pair(read.info.st_uid, read.info.st_gid);
+  } else if (!read.missing()) {
+    return read.status;
   }
   AtomicFile file;
   if (Status s = file.prepare(*target, text, mode, owner); !s.ok()) return s;
   return file.commit();
+}
+
+// Installs an entry that installBundle made at path: only where no file is, or where the
+// file is one it installed (it names its bundle in kOwnerKey; or, from before the key,
+// it holds exactly what would be written without it). A user's own file or link under
+// that name is left as it is, and the installation refused.
+Status installEntry(const std::string& path, const std::string& text, const std::string& legacy) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) {
+      return Status::fileError(kLSUnknownErr, path,
+                               std::string("cannot be examined: ") + std::strerror(errno));
+    }
+  } else if (S_ISLNK(status.st_mode)) {
+    return Status::fileError(
+        kLSUnknownErr, path,
+        "a symbolic link that vrax did not make is there; it is left as it is");
+  } else if (!S_ISREG(status.st_mode)) {
+    return Status::fileError(kLSUnknownErr, path,
+                             "something that is not a file is there; it is left as it is");
+  } else {
+    std::string now;
+    if (const FileRead read = readWholeFile(path, kMaxEntrySize, now); !read.ok()) {
+      return read.status.withCode(kLSUnknownErr);
+    }
+    const auto installed = MimeAppsList::parse(now);
+    if (now == text) return Status();
+    if (now != legacy && !installed.value(kEntryGroup, kOwnerKey)) {
+      return Status::fileError(kLSUnknownErr, path,
+                               "holds an entry that vrax did not install; it is left as it is");
+    }
+  }
+  AtomicFile file;
+  Status written = file.prepare(path, text, std::nullopt, std::nullopt);
+  if (written.ok()) written = file.commit();
+  return written.withCode(kLSUnknownErr);
 }
 
 // Adds desktopFile to the types of a mimeinfo.cache that exists in folder. Readers
@@ -83,12 +109,14 @@ Status replaceFile(const std::string& path, const std::string& text) {
 void addToMimeCache(const std::string& folder, const std::string& desktopFile,
                     const std::vector<std::string>& types) {
   const std::string cache = folder + "/mimeinfo.cache";
-  if (types.empty() || !std::filesystem::is_regular_file(cache)) return;
+  std::error_code ec;
+  if (types.empty() || !std::filesystem::is_regular_file(cache, ec)) return;
   const UniqueFd lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!lock) return;
-  if (::flock(lock.get(), LOCK_EX) == 0) {
-    if (const auto text = readSmallFile(cache, kMaxListBytes)) {
-      auto list = MimeAppsList::parse(*text);
+  if (lockExclusive(lock.get(), folder, std::chrono::steady_clock::now() + kLockWait).ok()) {
+    std::string text;
+    if (readWholeFile(cache, kMaxListBytes, text).ok()) {
+      auto list = MimeAppsList::parse(text);
       if (list.editable()) {
         for (const auto& type : types) {
           if (!isValidMimeType(type)) continue;
@@ -121,10 +149,31 @@ std::optional<std::string> installBundle(const std::string& bundlePath,
     return failLaunch(error, kLSNotAnApplicationErr, bundle.string(), "not a bundle folder");
   }
 
+  // Listed by hand: every failure, of a step of the listing too, is a reason, never an
+  // exception.
   std::vector<fs::path> entries;
-  for (const auto& item : fs::directory_iterator(bundle, ec)) {
-    if (item.path().extension() == kDesktopSuffix && item.is_regular_file(ec)) {
-      entries.push_back(item.path());
+  {
+    const UniqueDir dir(::opendir(bundle.c_str()));
+    if (!dir) {
+      return failLaunch(error, kLSNotAnApplicationErr, bundle.string(),
+                        std::string("cannot be listed: ") + std::strerror(errno));
+    }
+    for (;;) {
+      errno = 0;
+      const dirent* item = ::readdir(dir.get());
+      if (item == nullptr) {
+        if (errno != 0) {
+          return failLaunch(error, kLSNotAnApplicationErr, bundle.string(),
+                            std::string("cannot be listed: ") + std::strerror(errno));
+        }
+        break;
+      }
+      const fs::path path = bundle / item->d_name;
+      struct stat info {};
+      if (path.extension() == kDesktopSuffix && ::stat(path.c_str(), &info) == 0 &&
+          S_ISREG(info.st_mode)) {
+        entries.push_back(path);
+      }
     }
   }
   if (entries.size() != 1) {
@@ -139,11 +188,12 @@ std::optional<std::string> installBundle(const std::string& bundlePath,
   }
   const std::string id = fileName.substr(0, fileName.size() - kDesktopSuffix.size());
 
-  const auto text = readSmallFile(entries.front().string(), kMaxEntrySize);
-  if (!text) {
-    return failLaunch(error, kLSNotAnApplicationErr, entries.front().string(), "cannot be read");
+  std::string text;
+  if (const FileRead read = readWholeFile(entries.front().string(), kMaxEntrySize, text);
+      !read.ok()) {
+    return failLaunch(error, read.status.withCode(kLSNotAnApplicationErr));
   }
-  auto entry = MimeAppsList::parse(*text);
+  auto entry = MimeAppsList::parse(text);
   if (!entry.editable()) {
     return failLaunch(error, Status::fileError(kLSNotAnApplicationErr, entries.front().string(),
                                                entry.problems().front(), entry.firstProblemLine()));
@@ -203,135 +253,26 @@ std::optional<std::string> installBundle(const std::string& bundlePath,
   }
 
   if (::mkdir(applicationsDir.c_str(), 0700) != 0 && errno != EEXIST) {
+    ec.clear();
     fs::create_directories(applicationsDir, ec);
+    if (ec) {
+      return failLaunch(error, kLSUnknownErr, applicationsDir,
+                        "cannot create the folder: " + ec.message());
+    }
   }
   if (!fs::is_directory(applicationsDir, ec)) {
-    return failLaunch(error, kLSUnknownErr, applicationsDir, "cannot create the folder");
+    return failLaunch(error, kLSUnknownErr, applicationsDir,
+                      ec ? "cannot be examined: " + ec.message() : std::string("not a folder"));
   }
-  if (Status s = replaceFile(applicationsDir + "/" + fileName, entry.serialize()); !s.ok()) {
-    return failLaunch(error, s.withCode(kLSUnknownErr));
+  // What earlier versions wrote, without the owner key, is known as this installer's too.
+  const std::string legacy = entry.serialize();
+  entry.setValue(kEntryGroup, kOwnerKey, bundle.string());
+  if (Status s = installEntry(applicationsDir + "/" + fileName, entry.serialize(), legacy);
+      !s.ok()) {
+    return failLaunch(error, s);
   }
   addToMimeCache(applicationsDir, fileName, entry.values(kEntryGroup, "MimeType"));
   return id;
-}
-
-std::optional<RunningApplication> spawnDetached(const std::vector<std::string>& argv,
-                                                Status* error) {
-  if (argv.empty() || argv.front().empty())
-    return failLaunch(error, Status::error(kLSUnknownErr, "nothing to start"));
-  // Everything the child needs is prepared before fork: after it, only calls that are
-  // safe in a forked process are made.
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  const bool searchPath = argv.front().find('/') == std::string::npos;
-
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) {
-    return failLaunch(error, kLSUnknownErr, argv.front(),
-                      std::string("cannot be started: ") + std::strerror(errno));
-  }
-  UniqueFd reading(ends[0]);
-  UniqueFd writing(ends[1]);
-  const pid_t child = ::fork();
-  if (child < 0) {
-    return failLaunch(error, kLSUnknownErr, argv.front(),
-                      std::string("cannot be started: ") + std::strerror(errno));
-  }
-  if (child == 0) {
-    // The intermediate process: a new session, one more fork, then gone, so the
-    // program is adopted by init (or the nearest subreaper) and is nobody's zombie.
-    reading.reset();
-    ::setsid();
-    const pid_t program = ::fork();
-    if (program == 0) {
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-      // Descriptors this process inherited stay with it: the program gets none but its
-      // standard streams (the channel closes by itself at exec).
-      (void)::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
-      const int null = ::open("/dev/null", O_RDWR);
-      if (null >= 0) {
-        ::dup2(null, STDIN_FILENO);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        if (null > STDERR_FILENO) ::close(null);
-      }
-      if (searchPath) {
-        ::execvp(args[0], args.data());
-      } else {
-        ::execv(args[0], args.data());
-      }
-      const SpawnReport failure{SpawnReport::kExecFailed, errno};
-      (void)!::write(writing.get(), &failure, sizeof failure);
-      ::_exit(127);
-    }
-    const SpawnReport report = program > 0 ? SpawnReport{SpawnReport::kStarted, program}
-                                           : SpawnReport{SpawnReport::kForkFailed, errno};
-    (void)!::write(writing.get(), &report, sizeof report);
-    ::_exit(0);
-  }
-
-  writing.reset();
-  // Both processes write to the channel and either may come first, so each report says
-  // what it is. A report is smaller than PIPE_BUF, so reports never interleave. The
-  // channel reaches its end once the intermediate process is gone and the program has
-  // replaced itself (exec closes the channel) or given up.
-  std::optional<int> pid;
-  std::optional<int> forkError;
-  std::optional<int> execError;
-  bool complete = true;
-  for (;;) {
-    SpawnReport report{};
-    std::size_t got = 0;
-    auto* bytes = reinterpret_cast<char*>(&report);
-    while (got < sizeof report) {
-      const ssize_t n = ::read(reading.get(), bytes + got, sizeof report - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    if (got == 0) break;
-    if (got < sizeof report) {
-      complete = false;
-      break;
-    }
-    switch (report.kind) {
-      case SpawnReport::kStarted:
-        pid = report.value;
-        break;
-      case SpawnReport::kForkFailed:
-        forkError = report.value;
-        break;
-      case SpawnReport::kExecFailed:
-        execError = report.value;
-        break;
-      default:
-        complete = false;
-        break;
-    }
-  }
-  reading.reset();
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-
-  if (!pid || *pid <= 0 || !complete) {
-    return failLaunch(
-        error, kLSUnknownErr, argv.front(),
-        std::string("cannot be started: ") + std::strerror(forkError ? *forkError : EIO));
-  }
-  if (execError) {
-    const Status::Code code = *execError == ENOENT ? kLSApplicationNotFoundErr
-                              : (*execError == EACCES || *execError == ENOEXEC)
-                                  ? kLSNotAnApplicationErr
-                                  : kLSUnknownErr;
-    return failLaunch(error, code, argv.front(),
-                      std::string("cannot be started: ") + std::strerror(*execError));
-  }
-  return RunningApplication{*pid};
 }
 
 }  // namespace platform

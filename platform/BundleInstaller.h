@@ -1,12 +1,11 @@
-// Registering and starting an application bundle. A bundle is a folder "Name.app"
-// holding exactly one desktop entry ("*.desktop", its information) and the program
-// that entry's Exec names relative to the folder. Registering installs the entry where
-// desktop readers look for applications; starting runs its program once, detached.
+// Registering an application bundle. A bundle is a folder "Name.app" holding exactly
+// one desktop entry ("*.desktop", its information) and the program that entry's Exec
+// names relative to the folder. Registering installs the entry where desktop readers
+// look for applications; Launch.h starts its program.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Platform.h"
 
@@ -21,12 +20,5 @@ namespace platform {
 // a bundle or the entry cannot be written.
 std::optional<std::string> installBundle(const std::string& bundlePath,
                                          const std::string& applicationsDir, Status* error);
-
-// Starts argv[0] (a path, or a name looked up in PATH) with the arguments once,
-// detached: in a session of its own, standard streams on /dev/null, not waited for,
-// and leaving no zombie behind (it is not this process's child). Answers its process
-// id once the program has started; none, with error set, when it could not be started.
-std::optional<RunningApplication> spawnDetached(const std::vector<std::string>& argv,
-                                                Status* error);
 
 }  // namespace platform

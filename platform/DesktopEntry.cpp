@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/DesktopExec.h"
+#include "platform/Files.h"
 #include "platform/MimeAppsList.h"
 
 namespace platform {

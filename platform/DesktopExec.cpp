@@ -1,5 +1,7 @@
 #include "platform/DesktopExec.h"
 
+#include "platform/Files.h"
+
 namespace platform {
 namespace {
 
@@ -107,6 +109,27 @@ std::optional<std::string> execProgram(std::string_view value) {
     return std::nullopt;
   }
   return program;
+}
+
+std::optional<std::string> findProgram(std::string_view program,
+                                       const std::optional<std::string>& path) {
+  if (program.empty()) return std::nullopt;
+  if (program.find('/') != std::string_view::npos) {
+    std::string candidate(program);
+    if (!isExecutableFile(candidate)) return std::nullopt;
+    return candidate;
+  }
+  std::string_view folders = path ? std::string_view(*path) : "/bin:/usr/bin:.";
+  for (;;) {
+    const std::size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    std::string candidate = folder.empty() ? std::string(".") : std::string(folder);
+    candidate += '/';
+    candidate += program;
+    if (isExecutableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    folders.remove_prefix(colon + 1);
+  }
 }
 
 std::string quoteExecArgument(std::string_view argument) {

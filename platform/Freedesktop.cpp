@@ -13,22 +13,20 @@
 #include "platform/BundleInstaller.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DesktopExec.h"
+#include "platform/Files.h"
 #include "platform/Handles.h"
 #include "platform/InstallLayout.h"
+#include "platform/Launch.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeAppsWriter.h"
+#include "platform/Names.h"
 
 namespace platform {
 namespace {
 
-constexpr std::string_view kSuffix = ".desktop";
-constexpr std::string_view kSchemePrefix = "x-scheme-handler/";
 constexpr std::string_view kRootTypes[] = {"public.item", "public.content"};
 
-std::string withoutSuffix(std::string_view id) {
-  if (id.size() > kSuffix.size() && id.ends_with(kSuffix)) id.remove_suffix(kSuffix.size());
-  return std::string(id);
-}
+std::string withoutSuffix(std::string_view id) { return std::string(withoutDesktopSuffix(id)); }
 
 // The desktop file IDs a bundle identifier can name, most likely first: the identifier
 // with ".desktop" added (an ID may itself end in ".desktop": "org.example.desktop.desktop"
@@ -39,19 +37,11 @@ std::vector<std::string> desktopIds(std::string_view bundleID) {
       bundleID.find('\0') != std::string_view::npos) {
     return {};
   }
-  std::vector<std::string> ids{std::string(bundleID) + std::string(kSuffix)};
-  if (bundleID.size() > kSuffix.size() && bundleID.ends_with(kSuffix)) {
+  std::vector<std::string> ids{std::string(bundleID) + std::string(kDesktopSuffix)};
+  if (bundleID.size() > kDesktopSuffix.size() && bundleID.ends_with(kDesktopSuffix)) {
     ids.emplace_back(bundleID);
   }
   return ids;
-}
-
-// The pseudo type of a scheme; none when the scheme cannot be part of a MIME type.
-// Schemes are case-insensitive, and a URL is opened by its lowercased scheme.
-std::optional<std::string> schemeType(std::string_view scheme) {
-  std::string type = std::string(kSchemePrefix) + lowercase(scheme);
-  if (scheme.empty() || !isValidMimeType(type)) return std::nullopt;
-  return type;
 }
 
 std::string parentFolder(const std::string& path) {
@@ -82,10 +72,9 @@ std::string realFolderPath(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return path;
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  char* real = ::realpath(folder.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string result(real);
-  std::free(real);
+  const auto real = realPath(folder);
+  if (!real) return path;
+  const std::string& result = *real;
   const std::string name = path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return path;
   return (result == "/" ? "" : result) + "/" + name;
@@ -109,32 +98,12 @@ std::optional<std::string> soleEntryIn(const std::string& folder) {
   bool several = false;
   while (const dirent* item = ::readdir(dir.get())) {
     const std::string_view name = item->d_name;
-    if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) continue;
+    if (name.size() <= kDesktopSuffix.size() || !name.ends_with(kDesktopSuffix)) continue;
     if (found) several = true;
     found = folder + "/" + std::string(name);
   }
   if (several) return std::nullopt;
   return found;
-}
-
-// Exec's argv with the field codes a launch without files drops ("%u", "%F", ...) and
-// "%%" turned into "%".
-std::vector<std::string> commandLine(const std::vector<std::string>& argv) {
-  std::vector<std::string> result;
-  for (const auto& argument : argv) {
-    if (argument.size() == 2 && argument[0] == '%' && argument[1] != '%') continue;
-    std::string expanded;
-    for (std::size_t i = 0; i < argument.size(); ++i) {
-      if (argument[i] == '%' && i + 1 < argument.size()) {
-        if (argument[i + 1] == '%') expanded += '%';
-        ++i;
-      } else {
-        expanded += argument[i];
-      }
-    }
-    result.push_back(std::move(expanded));
-  }
-  return result;
 }
 
 }  // namespace
@@ -155,25 +124,33 @@ MimeDatabase& Freedesktop::database() {
   return *database_;
 }
 
-Applications& Freedesktop::applications() {
-  if (!applications_) {
+DesktopFileIndex& Freedesktop::index() {
+  if (!index_) {
     std::vector<std::string> folders;
     for (const auto& dir : dirs_.allDataDirs()) folders.push_back(dir + "/applications");
-    applications_ = std::make_unique<Applications>(std::move(folders), dirs_.path, dirs_.languages);
+    index_ = std::make_unique<DesktopFileIndex>(std::move(folders));
+  }
+  return *index_;
+}
+
+Applications& Freedesktop::applications() {
+  if (!applications_) {
+    applications_ = std::make_unique<Applications>(index(), dirs_.path, dirs_.languages);
   }
   return *applications_;
 }
 
 Associations& Freedesktop::associations() {
   if (!associations_) {
-    associations_ = std::make_unique<Associations>(dirs_, database(), applications());
+    associations_ = std::make_unique<Associations>(dirs_, database(), index(), applications());
   }
   return *associations_;
 }
 
 void Freedesktop::forget() {
   associations_.reset();
-  if (applications_) applications_->reload();
+  applications_.reset();
+  index_.reset();
 }
 
 const Application* Freedesktop::installed(std::string_view bundleID) {
@@ -186,9 +163,9 @@ const Application* Freedesktop::installed(std::string_view bundleID) {
 std::optional<std::string> Freedesktop::LSCopyDefaultHandlerForURLScheme(std::string_view scheme) {
   const auto type = schemeType(scheme);
   if (!type) return std::nullopt;
-  const auto id = associations().defaultFor(*type);
-  if (!id) return std::nullopt;
-  return withoutSuffix(*id);
+  const Application* application = associations().defaultFor(*type);
+  if (application == nullptr) return std::nullopt;
+  return withoutSuffix(application->id);
 }
 
 std::optional<std::vector<std::string>> Freedesktop::LSCopyAllHandlersForURLScheme(
@@ -196,7 +173,9 @@ std::optional<std::vector<std::string>> Freedesktop::LSCopyAllHandlersForURLSche
   const auto type = schemeType(scheme);
   if (!type) return std::nullopt;
   std::vector<std::string> ids;
-  for (const auto& id : associations().allFor(*type)) ids.push_back(withoutSuffix(id));
+  for (const Application* application : associations().allFor(*type)) {
+    ids.push_back(withoutSuffix(application->id));
+  }
   return ids;
 }
 
@@ -210,9 +189,9 @@ std::optional<std::string> Freedesktop::LSCopyDefaultRoleHandlerForContentType(
     std::string_view text, LSRolesMask) {
   const auto contentType = this->contentType(text);
   if (!contentType) return std::nullopt;
-  const auto id = associations().defaultFor(*contentType);
-  if (!id) return std::nullopt;
-  return withoutSuffix(*id);
+  const Application* application = associations().defaultFor(*contentType);
+  if (application == nullptr) return std::nullopt;
+  return withoutSuffix(application->id);
 }
 
 std::optional<std::vector<std::string>> Freedesktop::LSCopyAllRoleHandlersForContentType(
@@ -220,7 +199,9 @@ std::optional<std::vector<std::string>> Freedesktop::LSCopyAllRoleHandlersForCon
   const auto contentType = this->contentType(text);
   if (!contentType) return std::nullopt;
   std::vector<std::string> ids;
-  for (const auto& id : associations().allFor(*contentType)) ids.push_back(withoutSuffix(id));
+  for (const Application* application : associations().allFor(*contentType)) {
+    ids.push_back(withoutSuffix(application->id));
+  }
   return ids;
 }
 
@@ -241,15 +222,15 @@ Status Freedesktop::setDefaults(std::span<const std::string> mimeTypes, std::str
   // shared: a change touches neither.
   const std::string mainList = dirs_.configHome + "/mimeapps.list";
   const auto readBack = [&]() -> Status {
-    Associations fresh(dirs_, database(), applications());
+    Associations fresh(dirs_, database(), index(), applications());
     for (const auto& type : mimeTypes) {
-      const auto effective = fresh.defaultFor(type);
-      if (effective == *id) continue;
+      const Application* effective = fresh.defaultFor(type);
+      if (effective != nullptr && effective->id == *id) continue;
       return Status::fileError(
           kLSUnknownErr, resolveSymlinks(mainList).value_or(mainList),
           "read back a different default for " + type + ": " +
-              (effective ? *effective : std::string("none")) + " instead of " + *id +
-              (installed(*id) == nullptr ? " (no installed application has that ID)" : ""));
+              (effective != nullptr ? effective->id : std::string("none")) + " instead of " + *id +
+              (application == nullptr ? " (no installed application has that ID)" : ""));
     }
     return Status();
   };
@@ -304,7 +285,7 @@ Status Freedesktop::LSCopySchemesAndHandlerURLs(std::optional<std::vector<std::s
                                                 std::optional<std::vector<URL>>& handlers) {
   std::vector<std::string> types;
   for (auto& type : associations().associatedTypes()) {
-    if (type.starts_with(kSchemePrefix) && type.size() > kSchemePrefix.size()) {
+    if (type.starts_with(kSchemeTypePrefix) && type.size() > kSchemeTypePrefix.size()) {
       types.push_back(std::move(type));
     }
   }
@@ -312,11 +293,9 @@ Status Freedesktop::LSCopySchemesAndHandlerURLs(std::optional<std::vector<std::s
   std::vector<std::string> names;
   std::vector<URL> urls;
   for (const auto& type : types) {
-    const auto id = associations().defaultFor(type);
-    if (!id) continue;
-    const Application* application = applications().find(*id);
+    const Application* application = associations().defaultFor(type);
     if (application == nullptr) continue;
-    names.push_back(type.substr(kSchemePrefix.size()));
+    names.push_back(type.substr(kSchemeTypePrefix.size()));
     urls.push_back(URL::fileURLWithPath(application->path));
   }
   schemes = std::move(names);
@@ -396,7 +375,7 @@ std::optional<RunningApplication> Freedesktop::launchApplicationAtURL(const URL&
   const auto id = installBundle(url.path(), applicationsFolder, error);
   if (!id) return std::nullopt;
   forget();
-  const std::string entryPath = applicationsFolder + "/" + *id + std::string(kSuffix);
+  const std::string entryPath = applicationsFolder + "/" + *id + std::string(kDesktopSuffix);
   const auto entry = DesktopEntry::load(entryPath);
   const auto exec = entry ? entry->value("Exec") : std::nullopt;
   const auto argv = exec ? parseExec(*exec) : std::nullopt;
@@ -404,7 +383,7 @@ std::optional<RunningApplication> Freedesktop::launchApplicationAtURL(const URL&
     return fail(Status::fileError(kLSNotAnApplicationErr, entryPath,
                                   "the installed entry has no program to run"));
   }
-  return spawnDetached(commandLine(*argv), error);
+  return spawnDetached(commandLineWithoutFiles(*argv), error);
 }
 
 std::optional<Bundle> Freedesktop::bundleWithPath(std::string_view text) {
@@ -430,7 +409,7 @@ std::optional<Bundle> Freedesktop::bundleWithPath(std::string_view text) {
     if (!S_ISDIR(info.st_mode)) return std::nullopt;
     return bundle;
   }
-  const std::string id = applications().idOfFile(*entryFile).value_or(baseName(*entryFile));
+  const std::string id = index().idOfFile(*entryFile).value_or(baseName(*entryFile));
   bundle.infoDictionary = infoDictionaryOf(*entry, id);
   bundle.bundleIdentifier = withoutSuffix(id);
   return bundle;
@@ -447,10 +426,9 @@ std::string Freedesktop::executableFolder() {
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n > 0) {
       executable_ = std::string(buffer, static_cast<std::size_t>(n));
-    } else if (const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
-               started != nullptr && ::realpath(started, buffer) != nullptr) {
+    } else if (const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN))) {
       // Without /proc: the path the program was started by, as the kernel passed it.
-      executable_ = std::string(buffer);
+      executable_ = realPath(started).value_or("/");
     } else {
       executable_ = std::string("/");
     }

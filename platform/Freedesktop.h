@@ -15,6 +15,7 @@
 
 #include "platform/Applications.h"
 #include "platform/Associations.h"
+#include "platform/DesktopFileIndex.h"
 #include "platform/MimeDatabase.h"
 #include "platform/Platform.h"
 #include "platform/XdgDirs.h"
@@ -72,6 +73,7 @@ class Freedesktop final : public Platform {
 
  private:
   MimeDatabase& database();
+  DesktopFileIndex& index();
   Applications& applications();
   Associations& associations();
   // The folder of the running program.
@@ -87,6 +89,8 @@ class Freedesktop final : public Platform {
   XdgDirs dirs_;
   std::optional<std::string> executable_;
   std::unique_ptr<MimeDatabase> database_;
+  // Declared before what reads through it, so that it goes after them.
+  std::unique_ptr<DesktopFileIndex> index_;
   std::unique_ptr<Applications> applications_;
   std::unique_ptr<Associations> associations_;
 };

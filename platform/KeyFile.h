@@ -46,16 +46,11 @@ struct KeyFileSelection {
 // at (neither checked nor decoded); only whether the line is well formed counts. In
 // strict mode it stops at the first malformed line (or a key before any group) and
 // answers false; otherwise such lines are skipped and the answer is true. A text refused
-// for a NUL byte answers false too, whatever entry was given before.
+// for a NUL byte answers false before any line is given to entry.
 bool readKeyFile(std::string_view text, bool strict,
                  const std::function<void(std::string_view group, std::string_view key,
                                           std::string_view raw)>& entry,
                  const KeyFileSelection* selection = nullptr);
-
-// Whether readKeyFile may pass over translations 64 bytes at a time, where the processor
-// can (it does by default); the lines it reads are the same either way. Answers whether
-// it did before. For tests of both ways.
-bool allowWideKeyFileScan(bool allow);
 
 // The value format.
 // Escapes a string value: backslash, line feed, tab, carriage return, leading space.

@@ -1,7 +1,6 @@
 #include "platform/MimeAppsList.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -15,7 +14,6 @@ namespace {
 constexpr std::string_view kDefaultGroup = "Default Applications";
 constexpr std::string_view kAddedGroup = "Added Associations";
 constexpr std::string_view kRemovedGroup = "Removed Associations";
-constexpr std::string_view kDesktopSuffix = ".desktop";
 
 }  // namespace
 
@@ -60,6 +58,16 @@ std::string unescapeItem(std::string_view raw) {
     } else {
       out += raw[i];
     }
+  }
+  return out;
+}
+
+// An item as a list holds it: escaped as the key-file format requires, ';' included.
+std::string escapeItem(std::string_view item) {
+  std::string out;
+  for (const char c : escapeKeyFileValue(item)) {
+    if (c == ';') out += '\\';
+    out += c;
   }
   return out;
 }
@@ -289,11 +297,11 @@ void MimeAppsList::setDefaultApplication(std::string_view mimeType, std::string_
   // The application first, the others kept in their order.
   // The type's own key is always there: readers that look a key up as written find it.
   if (entryLines(kDefaultGroup, mimeType).empty()) {
-    addEntry(kDefaultGroup, mimeType, id + ";");
+    addEntry(kDefaultGroup, mimeType, escapeItem(id) + ";");
   }
   const auto defaults = typeLines(kDefaultGroup, mimeType, sameType);
   for (const std::size_t index : defaults) {
-    std::vector<std::string> items{id};
+    std::vector<std::string> items{escapeItem(id)};
     for (auto& item : rawItems(lines_[index].value)) {
       if (!sameApplication(item, id)) items.push_back(std::move(item));
     }
@@ -312,13 +320,14 @@ void MimeAppsList::setDefault(std::string_view mimeType, std::string_view deskto
   setDefaultApplication(mimeType, id, sameType);
 
   // [Added Associations]: the association exists; an existing one is left alone.
-  if (entryLines(kAddedGroup, mimeType).empty()) addEntry(kAddedGroup, mimeType, id + ";");
+  if (entryLines(kAddedGroup, mimeType).empty())
+    addEntry(kAddedGroup, mimeType, escapeItem(id) + ";");
   const auto added = typeLines(kAddedGroup, mimeType, sameType);
   for (const std::size_t index : added) {
     auto items = rawItems(lines_[index].value);
     if (std::none_of(items.begin(), items.end(),
                      [&](const std::string& item) { return sameApplication(item, id); })) {
-      items.insert(items.begin(), id);
+      items.insert(items.begin(), escapeItem(id));
       rewriteEntry(index, joinItems(items));
     }
   }
@@ -362,54 +371,6 @@ std::string MimeAppsList::serialize() const {
     if (line.newline) out += '\n';
   }
   return out;
-}
-
-bool isValidMimeType(std::string_view text) {
-  if (text.empty() || text.size() > 255) return false;
-  const std::size_t slash = text.find('/');
-  if (slash == 0 || slash == std::string_view::npos || slash + 1 == text.size()) return false;
-  // A key starting with '#' is a comment line to every reader of a list.
-  if (text.front() == '#') return false;
-  // The characters of a token: printable ASCII less the separators.
-  static constexpr auto kTokenCharacters = [] {
-    std::array<bool, 256> allowed{};
-    constexpr std::string_view kSpecials = "()<>@,;:\\\"/[]?=";
-    for (unsigned c = 0x21; c < 0x7F; ++c) {
-      allowed[c] = kSpecials.find(static_cast<char>(c)) == std::string_view::npos;
-    }
-    return allowed;
-  }();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i != slash && !kTokenCharacters[static_cast<unsigned char>(text[i])]) return false;
-  }
-  // A URL scheme's pseudo type, in any letter case as types are compared, holds a valid
-  // URI scheme: a letter, then letters, digits, '+', '-' and '.'.
-  constexpr std::string_view kSchemePrefix = "x-scheme-handler/";
-  const auto samePrefix = [&] {
-    for (std::size_t i = 0; i < kSchemePrefix.size(); ++i) {
-      if (asciiLower(text[i]) != kSchemePrefix[i]) return false;
-    }
-    return true;
-  };
-  if (text.size() > kSchemePrefix.size() && samePrefix()) {
-    const std::string_view scheme = text.substr(kSchemePrefix.size());
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (!letter(scheme.front())) return false;
-    return std::all_of(scheme.begin(), scheme.end(), [&](char c) {
-      return letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-    });
-  }
-  return true;
-}
-
-bool isValidDesktopFileId(std::string_view text) {
-  const std::string_view base = withoutSuffix(text);
-  if (base.empty() || text.size() > 255 || base == kDesktopSuffix) return false;
-  if (base.front() == '.' || base.front() == '-') return false;
-  return std::all_of(base.begin(), base.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '_' || c == '-' || c == '+';
-  });
 }
 
 }  // namespace platform

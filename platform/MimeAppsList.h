@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/KeyFile.h"
+#include "platform/Names.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -106,19 +107,5 @@ class MimeAppsList {
   std::vector<std::string> problems_;
   std::size_t firstProblemLine_ = 0;
 };
-
-// The names that may pass from a file into a lookup, a listing or a list. Every reader
-// and writer asks these two, so that a name is used everywhere or nowhere; none of
-// them can hold a line break, a tab, white space, '=', ';' or '[', so none can add,
-// split or fake a line of output or of a list.
-//
-// "type/subtype", both MIME tokens (printable ASCII without white space or any of
-// ()<>@,;:\"/[]?=), not starting with '#' (a comment line in a list); at most 255
-// bytes. For "x-scheme-handler/SCHEME", SCHEME is a valid URI scheme (a letter, then
-// letters, digits, '+', '-', '.').
-bool isValidMimeType(std::string_view text);
-// A desktop file ID, with or without its ".desktop" suffix: letters, digits and
-// "._-+", not starting with '.' or '-', at most 255 bytes.
-bool isValidDesktopFileId(std::string_view text);
 
 }  // namespace platform

@@ -13,7 +13,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/FileReading.h"
+#include "platform/DesktopEntry.h"
+#include "platform/Files.h"
 #include "platform/Handles.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeDatabase.h"
@@ -303,30 +304,6 @@ Status AtomicFile::commit() {
 
 namespace {
 
-// Takes the exclusive lock on the open folder, waiting until the deadline at most for
-// another holder to let it go. The deadline is of the monotonic clock, so neither a
-// change of the system time nor interruptions, which only make a pause shorter,
-// lengthen the wait.
-Status lockBy(int fd, const std::string& folder, std::chrono::steady_clock::time_point deadline) {
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Status();
-    if (errno != EWOULDBLOCK && errno != EINTR) return failErrno(folder, "cannot be locked", errno);
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
-      return Status::fileError(kStatusIOError, folder, "another process holds the lock");
-    }
-    const auto nanoseconds =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::min<std::chrono::steady_clock::duration>(pause, deadline - now))
-            .count();
-    const timespec wait{static_cast<time_t>(nanoseconds / 1000000000),
-                        static_cast<long>(nanoseconds % 1000000000)};
-    (void)::nanosleep(&wait, nullptr);  // interrupted: the pause is only shorter
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
-  }
-}
-
 // The process ID in the name of a temporary file that AtomicFile made for the file
 // named base (".BASE.PID-N.tmp"); none for any other name.
 std::optional<pid_t> temporaryOwner(std::string_view name, std::string_view base) {
@@ -428,7 +405,7 @@ class FolderLocks final {
       return std::pair(a.device, a.inode) < std::pair(b.device, b.inode);
     });
     for (auto& folder : folders) {
-      if (Status s = lockBy(folder.fd.get(), folder.path, deadline); !s.ok()) return s;
+      if (Status s = lockExclusive(folder.fd.get(), folder.path, deadline); !s.ok()) return s;
       held_.push_back(std::move(folder.fd));
       paths_.push_back(folder.path);
     }
@@ -507,6 +484,27 @@ std::string undo(const std::vector<Replaced>& replaced) {
 }
 
 }  // namespace
+
+Status lockExclusive(int fd, const std::string& folder,
+                     std::chrono::steady_clock::time_point deadline) {
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Status();
+    if (errno != EWOULDBLOCK && errno != EINTR) return failErrno(folder, "cannot be locked", errno);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      return Status::fileError(kStatusIOError, folder, "another process holds the lock");
+    }
+    const auto nanoseconds =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::min<std::chrono::steady_clock::duration>(pause, deadline - now))
+            .count();
+    const timespec wait{static_cast<time_t>(nanoseconds / 1000000000),
+                        static_cast<long>(nanoseconds % 1000000000)};
+    (void)::nanosleep(&wait, nullptr);  // interrupted: the pause is only shorter
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
 
 Status setUserDefaults(const std::string& configHome, const std::vector<std::string>& desktops,
                        std::span<const std::string> mimeTypes, std::string_view desktopId,

@@ -32,7 +32,7 @@ namespace platform {
 // symlinks followed and kept, permissions kept); safe between concurrent processes: an
 // exclusive lock on the folder of every file that is replaced (a link's final target,
 // so that every name of one list shares its lock), taken for the whole read-change-
-// write cycle. Each list is read whole or the change is refused (see FileReading.h);
+// write cycle. Each list is read whole or the change is refused (see Files.h);
 // a list that another program changed after it was read (which takes no lock) is not
 // replaced: the change is made again from what it now holds, a few times, then refused.
 //
@@ -66,6 +66,12 @@ Status setUserDefault(const std::string& configHome, const std::vector<std::stri
                       const MimeAppsList::SameType& sameType = nullptr,
                       const VerifyChange& verify = nullptr,
                       std::chrono::milliseconds lockWait = kLockWait);
+
+// Takes the exclusive lock (flock) on the open file or folder fd, waiting until the
+// deadline (of the monotonic clock) at most for another holder to let it go, whatever
+// signals interrupt the wait; refused with the reason otherwise.
+Status lockExclusive(int fd, const std::string& path,
+                     std::chrono::steady_clock::time_point deadline);
 
 // The user's lists a change may edit, in precedence order: configHome/<desktop>-mimeapps.list
 // for each valid desktop name (lowercased), then configHome/mimeapps.list last.

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/DesktopEntry.h"
+#include "platform/Files.h"
 #include "platform/MimeAppsList.h"
 
 namespace platform {

@@ -49,7 +49,6 @@ inline constexpr Status::Code kStatusOK = 0;
 inline constexpr Status::Code kLSUnknownErr = -10810;
 inline constexpr Status::Code kLSNotAnApplicationErr = -10811;
 inline constexpr Status::Code kLSApplicationNotFoundErr = -10814;
-inline constexpr Status::Code kLSServerCommunicationErr = -10822;
 
 inline constexpr Status::Code kStatusInvalidArgument = -50;   // not a MIME type or desktop file ID
 inline constexpr Status::Code kStatusPermissionDenied = -54;  // file or folder not writable

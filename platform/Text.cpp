@@ -1,14 +1,8 @@
 #include "platform/Text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-
-#include "platform/FileReading.h"
 
 namespace platform {
 
@@ -71,26 +65,6 @@ bool hasControlCharacter(std::string_view text) {
     const auto u = static_cast<unsigned char>(c);
     return u < 0x20 || u == 0x7F;
   });
-}
-
-std::optional<std::string> readSmallFile(const std::string& path, std::size_t maxBytes) {
-  return readSmallFileAt(AT_FDCWD, path, maxBytes);
-}
-
-std::optional<std::string> readSmallFileAt(int folder, const std::string& path,
-                                           std::size_t maxBytes) {
-  std::string text;
-  const auto read = readSmallFileInto(folder, path, maxBytes, text);
-  if (!read) return std::nullopt;
-  text.resize(read->size());
-  return text;
-}
-
-std::optional<std::string_view> readSmallFileInto(int folder, const std::string& path,
-                                                  std::size_t maxBytes, std::string& buffer) {
-  const FileRead read = readWholeFileInto(folder, path, maxBytes, buffer);
-  if (!read.ok()) return std::nullopt;
-  return std::string_view(buffer.data(), read.size);
 }
 
 }  // namespace platform

@@ -1,9 +1,9 @@
-// URL parsing as strict as a real URL parser: only the characters a URL may hold,
-// a well-formed scheme, complete percent escapes. The path is percent-decoded.
+#include "platform/URL.h"
+
 #include <algorithm>
 #include <array>
 
-#include "platform/Platform.h"
+#include "platform/Names.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -32,7 +32,8 @@ constexpr std::array<bool, 256> kUnreservedInPath = [] {
   for (int c = 'a'; c <= 'z'; ++c) bytes[c] = true;
   for (int c = 'A'; c <= 'Z'; ++c) bytes[c] = true;
   for (int c = '0'; c <= '9'; ++c) bytes[c] = true;
-  for (const char c : std::string_view("-._~/!$&'()*+,;=:@")) bytes[static_cast<unsigned char>(c)] = true;
+  for (const char c : std::string_view("-._~/!$&'()*+,;=:@"))
+    bytes[static_cast<unsigned char>(c)] = true;
   return bytes;
 }();
 
@@ -82,12 +83,7 @@ std::optional<URL> URL::parse(std::string_view text) {
   if (colon != std::string_view::npos &&
       (firstDelimiter == std::string_view::npos || colon < firstDelimiter)) {
     const std::string_view scheme = text.substr(0, colon);
-    if (scheme.empty() || !isAlpha(scheme.front()) ||
-        !std::all_of(scheme.begin(), scheme.end(), [](char c) {
-          return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
-        })) {
-      return std::nullopt;
-    }
+    if (!isValidScheme(scheme)) return std::nullopt;
     url.scheme_ = lowercase(scheme);
     rest = text.substr(colon + 1);
   }

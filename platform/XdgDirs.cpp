@@ -1,7 +1,6 @@
 #include "platform/XdgDirs.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/ApplicationNames.h"
+#include "platform/Names.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -53,12 +53,6 @@ std::vector<std::string> directoryList(const char* name, std::vector<std::string
 std::string withoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-bool isExecutableFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
 }
 
 // $HOME, or the home folder of the password database when HOME is unset or empty, as
@@ -108,35 +102,10 @@ XdgDirs XdgDirs::fromEnvironment() {
   return dirs;
 }
 
-bool isValidDesktopName(std::string_view name) {
-  return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos &&
-         std::none_of(name.begin(), name.end(), [](char c) {
-           const auto u = static_cast<unsigned char>(c);
-           return u < 0x20 || u == 0x7F;
-         });
-}
-
 std::vector<std::string> XdgDirs::allDataDirs() const {
   std::vector<std::string> all{dataHome};
   all.insert(all.end(), dataDirs.begin(), dataDirs.end());
   return all;
-}
-
-std::optional<std::string> findProgram(std::string_view program,
-                                       const std::optional<std::string>& path) {
-  if (program.empty()) return std::nullopt;
-  if (program.find('/') != std::string_view::npos) {
-    std::string candidate(program);
-    if (!isExecutableFile(candidate)) return std::nullopt;
-    return candidate;
-  }
-  for (const auto& folder : split(path.value_or("/bin:/usr/bin:."), ':')) {
-    std::string candidate = folder.empty() ? "." : folder;
-    candidate += '/';
-    candidate += program;
-    if (isExecutableFile(candidate)) return candidate;
-  }
-  return std::nullopt;
 }
 
 }  // namespace platform

@@ -1,12 +1,12 @@
 // The directories of the XDG Base Directory Specification as this process sees them:
 // taken from the XDG_* variables, with the standard defaults where a variable is unset,
-// empty or not absolute. Also the current desktops (XDG_CURRENT_DESKTOP) and the program
-// search path, which decide which desktop-specific lists apply and which programs exist.
+// empty or not absolute. Also the current desktops (XDG_CURRENT_DESKTOP), the program
+// search path and the message language, which decide which desktop-specific lists apply,
+// which programs exist and which translated names count.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -32,16 +32,5 @@ struct XdgDirs {
   // Data directories in precedence order: dataHome first, then dataDirs.
   std::vector<std::string> allDataDirs() const;
 };
-
-// Whether a lowercased desktop name can name a desktop-specific list "<name>-mimeapps.list"
-// in a folder: not empty, no "/", no leading ".", no control character.
-bool isValidDesktopName(std::string_view name);
-
-// Where a program named in a desktop entry would be run from, as a launcher finds it: a
-// name holding '/' is taken as a path; any other name is searched in the folders of path
-// (an empty folder meaning the current one; /bin:/usr/bin:. when path is none). Answers
-// the executable regular file found, or none.
-std::optional<std::string> findProgram(std::string_view program,
-                                       const std::optional<std::string>& path);
 
 }  // namespace platform

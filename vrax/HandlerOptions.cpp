@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "cmdkit/Text.h"
+
 namespace vrax {
 
 namespace {
@@ -23,8 +25,6 @@ const std::array<SchemeFlag, 5>& schemeFlags() {
   }};
   return flags;
 }
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ const std::map<std::string, platform::LSRolesMask>& roleNameTable() {
 platform::LSRolesMask roleBits(const std::map<std::string, platform::LSRolesMask>& roles,
                                const std::string& name, platform::LSRolesMask fallback) {
   std::string lower = name;
-  for (char& c : lower) c = asciiLower(c);
+  for (char& c : lower) c = cmdkit::asciiLower(c);
   auto it = roles.find(lower);
   return it == roles.end() ? fallback : it->second;
 }

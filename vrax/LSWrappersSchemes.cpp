@@ -2,23 +2,14 @@
 // of every known scheme.
 #include <utility>
 
+#include "platform/Names.h"
 #include "vrax/LSWrappers.h"
 
 namespace vrax {
 
-namespace {
-
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 bool LSWrappers::Schemes::isValidScheme(std::string_view scheme) {
-  if (scheme.size() < 2 || !isAsciiLetter(scheme.front())) return false;
-  for (char c : scheme.substr(1)) {
-    if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '.' && c != '+' && c != '-') return false;
-  }
-  return true;
+  // A letter followed by at least one more character.
+  return scheme.size() >= 2 && platform::isValidScheme(scheme);
 }
 
 std::optional<std::string> LSWrappers::Schemes::copyDefaultHandler(std::string_view scheme,

@@ -1,22 +1,15 @@
 #include "vrax/ListingCommands.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 #include "cmdkit/CLIError.h"
+#include "cmdkit/Text.h"
 #include "vrax/LSWrappers.h"
 #include "vrax/Output.h"
 
 namespace vrax {
 
 namespace {
-
-struct FreeDeleter {
-  void operator()(utf8proc_uint8_t* text) const { std::free(text); }
-};
 
 bool isAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(),
@@ -28,10 +21,8 @@ bool isAscii(const std::string& text) {
 // sorted by code points.
 std::string sortKey(const std::string& text) {
   if (isAscii(text)) return text;
-  std::unique_ptr<utf8proc_uint8_t, FreeDeleter> normal(
-      utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(text.c_str())));
-  if (!normal || text.find('\0') != std::string::npos) return text;
-  return reinterpret_cast<const char*>(normal.get());
+  if (text.find('\0') != std::string::npos) return text;
+  return cmdkit::normalizeNFC(text).value_or(text);
 }
 
 void printPairs(const std::map<std::string, std::string>& map) {

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "platform/DesktopEntry.h"
+#include "platform/Files.h"
 #include "platform/MimeAppsList.h"
 #include "platform/Text.h"
 
@@ -100,10 +101,8 @@ TEST(DesktopEntryTest, ReadKeyFileSkipsBadLinesUnlessStrict) {
 // Reading with a selection gives what reading everything gives, less the lines it does
 // not want, whatever the line: the lines a reader passes over by their keys alone are
 // exactly the key=value lines of the grammar. Each line is read with a selection that
-// wants its key and with one that wants none: alone, as the last line, with the 64
-// bytes after it that a quick look at a line reads, and after lines that put it at
-// every place of the 64 bytes that are looked at together; lines 64 bytes at a time
-// and one at a time.
+// wants its key and with one that wants none: alone, as the last line, before long
+// lines and after lines of every length up to 64 bytes and past it.
 TEST(DesktopEntryTest, LinesPassedOverByTheirKeysAreTheGrammarsKeyValueLines) {
   static const struct {
     const char* name;
@@ -174,9 +173,7 @@ TEST(DesktopEntryTest, LinesPassedOverByTheirKeysAreTheGrammarsKeyValueLines) {
     places.emplace_back("Name[x]=" + std::string(shift, 'y') + "\nIcon=i\n",
                         "\nName[fr]=" + std::string(150, 'v') + "\n");
   }
-  const bool wideBefore = allowWideKeyFileScan(true);
-  for (const bool wide : {true, false}) {
-    allowWideKeyFileScan(wide);
+  {
     for (const auto& c : cases) {
       const KeyFileLine parsed = parseKeyFileLine(c.line);
       const std::vector<std::string_view> itsKey = {parsed.name, "Exec"};
@@ -189,7 +186,7 @@ TEST(DesktopEntryTest, LinesPassedOverByTheirKeysAreTheGrammarsKeyValueLines) {
           const KeyFileSelection selection{"Desktop Entry", keys};
           Seen selected;
           EXPECT_EQ(read(text, &selection, selected), wellFormed)
-              << c.name << " / " << before.size() << " / " << wide;
+              << c.name << " / " << before.size();
           if (!wellFormed) continue;
           Seen wanted;
           for (const auto& seen : all) {
@@ -197,12 +194,11 @@ TEST(DesktopEntryTest, LinesPassedOverByTheirKeysAreTheGrammarsKeyValueLines) {
               wanted.push_back(seen);
             }
           }
-          EXPECT_EQ(selected, wanted) << c.name << " / " << before.size() << " / " << wide;
+          EXPECT_EQ(selected, wanted) << c.name << " / " << before.size();
         }
       }
     }
   }
-  allowWideKeyFileScan(wideBefore);
 }
 
 // Reading with a selection gives the same as reading everything and keeping what the
@@ -228,8 +224,7 @@ TEST(DesktopEntryTest, ASelectionOnlyLeavesOutTheLinesItDoesNotWant) {
       "Name[de]=before any group\n[Desktop Entry]\nName=a\n",
       "[Desktop Entry]\r\nName[de]=b\r\nName=a\r\n   # c\n\n[Desktop Entry]\nExec=e",
   };
-  // Line feeds are found some kilobytes at a time: lines across those windows, one
-  // longer than several of them, and a malformed line far into the file.
+  // Long lines, many short ones, and a malformed line far into the file.
   std::string wide = "[Desktop Entry]\nComment[de]=" + std::string(9000, 'c') + "\nName=a\n";
   for (int i = 0; i < 400; ++i)
     wide += "Name[x" + std::to_string(i) + "]=" + std::string(i % 70, 'n') + "\n";
@@ -243,32 +238,28 @@ TEST(DesktopEntryTest, ASelectionOnlyLeavesOutTheLinesItDoesNotWant) {
   const std::vector<std::string_view> untranslated = {"Name", "Exec", "MimeType"};
   const KeyFileSelection selections[] = {
       {"Desktop Entry", nullptr}, {"Desktop Entry", &named}, {"Desktop Entry", &untranslated}};
-  // Lines 64 bytes at a time and one at a time.
-  const bool wideBefore = allowWideKeyFileScan(true);
-  for (const bool wide : {true, false}) {
-    allowWideKeyFileScan(wide);
+  {
     for (const std::string& text : texts) {
       for (const KeyFileSelection& selection : selections) {
         Seen all;
         Seen selected;
         const bool wellFormed = read(text, nullptr, all);
-        EXPECT_EQ(read(text, &selection, selected), wellFormed) << text.substr(0, 60) << wide;
+        EXPECT_EQ(read(text, &selection, selected), wellFormed) << text.substr(0, 60);
         if (!wellFormed) continue;
         Seen wanted;
         for (const auto& [group, key, raw] : all) {
           const bool asked = selection.keys != nullptr
-                                 ? std::find(selection.keys->begin(), selection.keys->end(),
-                                             key) != selection.keys->end()
+                                 ? std::find(selection.keys->begin(), selection.keys->end(), key) !=
+                                       selection.keys->end()
                                  : key.find('[') == std::string::npos;
           if (key.empty() || (group == selection.group && asked)) {
             wanted.emplace_back(group, key, raw);
           }
         }
-        EXPECT_EQ(selected, wanted) << text.substr(0, 60) << wide;
+        EXPECT_EQ(selected, wanted) << text.substr(0, 60);
       }
     }
   }
-  allowWideKeyFileScan(wideBefore);
 }
 
 // A NUL byte refuses an entry wherever it is: in a line passed over unread, a line read,
@@ -280,20 +271,18 @@ TEST(DesktopEntryTest, ANulByteAnywhereRefusesTheEntry) {
   const std::vector<std::string_view> translated = {"Name", "Name[de]", "Exec"};
   const std::vector<const std::vector<std::string_view>*> selections = {nullptr, &untranslated,
                                                                         &translated};
-  // Every byte of the first and last stretches of the file (its header, its last lines
-  // and the bytes after its last 64), and every eleventh byte between them.
+  // Every byte of the first and last stretches of the file (its header and its last
+  // lines), and every eleventh byte between them.
   std::vector<std::size_t> places;
   for (std::size_t at = 0; at < real.size(); at += (at < 700 || at + 700 > real.size()) ? 1 : 11) {
     places.push_back(at);
   }
-  const bool wideBefore = allowWideKeyFileScan(true);
-  for (const bool wide : {true, false}) {
-    allowWideKeyFileScan(wide);
+  {
     std::vector<std::optional<std::string_view>> values;
     for (const auto* keys : selections) {
-      ASSERT_TRUE(DesktopEntry::parse(real, keys)) << wide;
+      ASSERT_TRUE(DesktopEntry::parse(real, keys));
       if (keys != nullptr) {
-        ASSERT_TRUE(DesktopEntry::parseRaw(real, *keys, values)) << wide;
+        ASSERT_TRUE(DesktopEntry::parseRaw(real, *keys, values));
       }
       for (const std::size_t at : places) {
         for (const bool replaced : {true, false}) {
@@ -303,15 +292,14 @@ TEST(DesktopEntryTest, ANulByteAnywhereRefusesTheEntry) {
           } else {
             text.insert(at, 1, '\0');
           }
-          EXPECT_FALSE(DesktopEntry::parse(text, keys)) << at << " " << wide;
+          EXPECT_FALSE(DesktopEntry::parse(text, keys)) << at << " ";
           if (keys != nullptr) {
-            EXPECT_FALSE(DesktopEntry::parseRaw(text, *keys, values)) << at << " " << wide;
+            EXPECT_FALSE(DesktopEntry::parseRaw(text, *keys, values)) << at << " ";
           }
         }
       }
     }
   }
-  allowWideKeyFileScan(wideBefore);
 }
 
 // The two key-file readers share one check of untrusted text: a desktop entry is refused,

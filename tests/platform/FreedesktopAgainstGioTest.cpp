@@ -14,6 +14,7 @@
 
 #include "XdgTree.h"
 #include "platform/DesktopEntry.h"
+#include "platform/Files.h"
 #include "platform/Freedesktop.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeDatabase.h"

@@ -13,6 +13,7 @@
 
 #include "XdgTree.h"
 #include "platform/DesktopEntry.h"
+#include "platform/Files.h"
 #include "platform/Freedesktop.h"
 #include "platform/MimeAppsList.h"
 

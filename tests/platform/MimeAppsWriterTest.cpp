@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "XdgTree.h"
+#include "platform/Files.h"
 #include "platform/MimeAppsList.h"
 #include "platform/MimeAppsWriter.h"
 
@@ -283,7 +284,7 @@ TEST(MimeAppsWriter, RefusesWithFilesUntouched) {
       {"type read as a comment", "#-scheme-handler/a", "chosen", good, 0644, 0755, "",
        kStatusInvalidArgument},
       {"newline in id", kType, "chosen\nx=y", good, 0644, 0755, "", kStatusInvalidArgument},
-      {"semicolon in id", kType, "a;b.desktop", good, 0644, 0755, "", kStatusInvalidArgument},
+      {"tab in id", kType, "a\tb.desktop", good, 0644, 0755, "", kStatusInvalidArgument},
       {"path as id", kType, "../evil.desktop", good, 0644, 0755, "", kStatusInvalidArgument},
       {"empty id", kType, "", good, 0644, 0755, "", kStatusInvalidArgument},
       {"read-only list", kType, "chosen", good, 0444, 0755, "", kStatusPermissionDenied},
@@ -838,6 +839,31 @@ TEST(MimeAppsWriter, InPlaceRewriterNeverMakesAChangeStartFromAPart) {
   ::close(done[0]);
   ::close(done[1]);
   EXPECT_GT(changed, 0);
+}
+
+// IDs as GIO takes them, spaces and list syntax included: written escaped as the
+// key-file rules say, and read back as the same ID by GIO and by the list's reader.
+TEST(MimeAppsWriter, IdsWithListSyntaxAreWrittenEscaped) {
+  const char* ids[] = {"wine-Programs-Adobe Reader XI", "semi;colon", "back\\slash",
+                       " leading space", "ünïcode-Ëditor", "a=b[c]#d"};
+  for (const std::string id : ids) {
+    SCOPED_TRACE(id);
+    XdgTree tree;
+    tree.application(id, "/bin/true", std::string(kType) + ";", "",
+                     "data/applications/" + id + ".desktop");
+    writeFile(tree.userList(), "[Default Applications]\nx-scheme-handler/vraxtest=other.desktop;\n");
+    ASSERT_TRUE(setUserDefault(tree.configHome(), {}, kType, id).ok());
+    const auto list = MimeAppsList::parse(readFile(tree.userList()));
+    EXPECT_TRUE(list.editable());
+    EXPECT_EQ(list.values("Default Applications", kType),
+              (std::vector<std::string>{id + ".desktop", "other.desktop"}));
+    EXPECT_EQ(list.values("Added Associations", kType), std::vector<std::string>{id + ".desktop"});
+    EXPECT_EQ(tree.gioDefault(kType), id + ".desktop");
+    // Made again, the change finds the ID it wrote: nothing is added twice.
+    const std::string once = readFile(tree.userList());
+    ASSERT_TRUE(setUserDefault(tree.configHome(), {}, kType, id).ok());
+    EXPECT_EQ(readFile(tree.userList()), once);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "XdgTree.h"
+#include "platform/DesktopExec.h"
+#include "platform/Names.h"
 #include "platform/XdgDirs.h"
 
 namespace platform {

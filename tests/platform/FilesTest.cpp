@@ -6,7 +6,7 @@
 #include <string>
 
 #include "XdgTree.h"
-#include "platform/FileReading.h"
+#include "platform/Files.h"
 
 namespace platform {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using testsupport::writeFile;
 using testsupport::XdgTree;
 
-TEST(FileReading, ReadsWholeFilesOfEverySize) {
+TEST(Files, ReadsWholeFilesOfEverySize) {
   XdgTree tree;
   for (const std::size_t size : {0u, 1u, 16383u, 16384u, 16385u, 1u << 20}) {
     SCOPED_TRACE(size);
@@ -31,7 +31,7 @@ TEST(FileReading, ReadsWholeFilesOfEverySize) {
   }
 }
 
-TEST(FileReading, RefusesWithTheReason) {
+TEST(Files, RefusesWithTheReason) {
   XdgTree tree;
   const std::string big = tree.root() + "/big";
   writeFile(big, std::string(101, 'x'));

@@ -1,4 +1,8 @@
-// Reading a file whole, or not at all. Another program may rewrite a list or an entry
+// The file system as this layer reads it: small files read whole (desktop entries,
+// lists, caches, the MIME database), real paths, and whether a program file exists.
+// Every read of such a file goes through here, with its size limit.
+//
+// A file is read whole, or not at all. Another program may rewrite a list or an entry
 // while it is read: in place (truncated, then written again), or replaced. A read that
 // ends early, a file that grew, shrank or was replaced between the first and the last
 // byte, is never taken for the file: it is read again a few times, then refused with
@@ -12,6 +16,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Status.h"
 
@@ -55,5 +60,25 @@ FileRead readWholeFile(const std::string& path, std::size_t maxBytes, std::strin
 
 // How often a file that changes while it is read is read again before it is refused.
 inline constexpr int kReadAttempts = 5;
+
+// Reads a whole regular file of at most maxBytes bytes (as readWholeFileInto does);
+// none when it cannot be read whole or is larger.
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t maxBytes);
+// The same for a path relative to an open folder (a file descriptor), which spares the
+// system walking the folder's own path again for every file in it.
+std::optional<std::string> readSmallFileAt(int folder, const std::string& path,
+                                           std::size_t maxBytes);
+// The same into buffer, for reading many files one after the other: the buffer keeps
+// its size (it only grows), and the answer is a view of its first bytes, valid until
+// the next use of the buffer.
+std::optional<std::string_view> readSmallFileInto(int folder, const std::string& path,
+                                                  std::size_t maxBytes, std::string& buffer);
+
+// The path with every link, ".", ".." and "//" resolved (realpath); none when some
+// part of it does not exist or cannot be read.
+std::optional<std::string> realPath(const std::string& path);
+
+// Whether the path names a regular file this process may execute.
+bool isExecutableFile(const std::string& path);
 
 }  // namespace platform

@@ -1,11 +1,14 @@
-#include "platform/FileReading.h"
+#include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/Handles.h"
 
@@ -125,6 +128,40 @@ FileRead readWholeFile(const std::string& path, std::size_t maxBytes, std::strin
   FileRead result = readWholeFileInto(AT_FDCWD, path, maxBytes, contents);
   contents.resize(result.ok() ? result.size : 0);
   return result;
+}
+
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t maxBytes) {
+  return readSmallFileAt(AT_FDCWD, path, maxBytes);
+}
+
+std::optional<std::string> readSmallFileAt(int folder, const std::string& path,
+                                           std::size_t maxBytes) {
+  std::string text;
+  const auto read = readSmallFileInto(folder, path, maxBytes, text);
+  if (!read) return std::nullopt;
+  text.resize(read->size());
+  return text;
+}
+
+std::optional<std::string_view> readSmallFileInto(int folder, const std::string& path,
+                                                  std::size_t maxBytes, std::string& buffer) {
+  const FileRead read = readWholeFileInto(folder, path, maxBytes, buffer);
+  if (!read.ok()) return std::nullopt;
+  return std::string_view(buffer.data(), read.size);
+}
+
+std::optional<std::string> realPath(const std::string& path) {
+  // realpath allocates its answer with malloc: owned here, freed once.
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+  if (real == nullptr) return std::nullopt;
+  return std::string(real.get());
+}
+
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace platform
