@@ -100,7 +100,7 @@ Status installEntry(const std::string& path, const std::string& text, const std:
   AtomicFile file;
   Status written = file.prepare(path, text, std::nullopt, std::nullopt);
   if (written.ok()) written = file.commit();
-  return written.withCode(kLSUnknownErr);
+  return written.ok() ? written : written.withCode(kLSUnknownErr);
 }
 
 // Adds desktopFile to the types of a mimeinfo.cache that exists in folder. Readers

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -109,9 +110,16 @@ TEST(BundleInstaller, InstallsEntryThatStartsFromAnyPath) {
       program = link + "/Quietling";
     }
     EXPECT_EQ(*argv, (std::vector<std::string>{program, "%u"}));
-    // Every other line is copied unchanged.
+    // Every other line is copied unchanged; one line more names the bundle, by which
+    // the entry is known as the installer's own.
     auto before = linesOf(kEntry);
     auto after = linesOf(readFile(installed));
+    EXPECT_EQ(entry.value("Desktop Entry", "X-Vrax-Bundle"), bundle);
+    const auto owner = std::find_if(after.begin(), after.end(), [](const std::string& line) {
+      return line.starts_with("X-Vrax-Bundle=");
+    });
+    ASSERT_NE(owner, after.end());
+    after.erase(owner);
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
       if (!before[i].starts_with("Exec=Quietling")) {
@@ -182,7 +190,7 @@ TEST(BundleInstaller, RefusesWhatIsNoBundle) {
         {"Quietling", "#!/bin/sh\n"}},
        kLSNotAnApplicationErr},
       {"invalid file name",
-       {{"a b.desktop", "[Desktop Entry]\nType=Application\nExec=Quietling\n"},
+       {{"a\tb.desktop", "[Desktop Entry]\nType=Application\nExec=Quietling\n"},
         {"Quietling", "#!/bin/sh\n"}},
        kLSNotAnApplicationErr},
       {"program missing",
@@ -302,7 +310,8 @@ TEST(BundleInstaller, InstallsOnlyOverItsOwnEntry) {
       ASSERT_TRUE(installBundle(bundle, tree.applications(), nullptr));
       // The bundle moved: the earlier entry is this installer's all the same.
       std::filesystem::rename(tree.root() + "/apps", tree.root() + "/moved");
-      ASSERT_TRUE(installBundle(tree.root() + "/moved/Quietling.app", tree.applications(), nullptr));
+      ASSERT_TRUE(
+          installBundle(tree.root() + "/moved/Quietling.app", tree.applications(), nullptr));
       std::filesystem::rename(tree.root() + "/moved", tree.root() + "/apps");
     } else if (c.existing == 2) {
       writeFile(installed, users);

@@ -844,14 +844,19 @@ TEST(MimeAppsWriter, InPlaceRewriterNeverMakesAChangeStartFromAPart) {
 // IDs as GIO takes them, spaces and list syntax included: written escaped as the
 // key-file rules say, and read back as the same ID by GIO and by the list's reader.
 TEST(MimeAppsWriter, IdsWithListSyntaxAreWrittenEscaped) {
-  const char* ids[] = {"wine-Programs-Adobe Reader XI", "semi;colon", "back\\slash",
-                       " leading space", "ünïcode-Ëditor", "a=b[c]#d"};
+  const char* ids[] = {"wine-Programs-Adobe Reader XI",
+                       "semi;colon",
+                       "back\\slash",
+                       " leading space",
+                       "ünïcode-Ëditor",
+                       "a=b[c]#d"};
   for (const std::string id : ids) {
     SCOPED_TRACE(id);
     XdgTree tree;
     tree.application(id, "/bin/true", std::string(kType) + ";", "",
                      "data/applications/" + id + ".desktop");
-    writeFile(tree.userList(), "[Default Applications]\nx-scheme-handler/vraxtest=other.desktop;\n");
+    writeFile(tree.userList(),
+              "[Default Applications]\nx-scheme-handler/vraxtest=other.desktop;\n");
     ASSERT_TRUE(setUserDefault(tree.configHome(), {}, kType, id).ok());
     const auto list = MimeAppsList::parse(readFile(tree.userList()));
     EXPECT_TRUE(list.editable());
