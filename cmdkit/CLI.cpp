@@ -300,13 +300,13 @@ void CLI::printError(std::string_view message, std::string_view terminator) {
   text.reserve(message.size() + terminator.size());
   text.append(message);
   text.append(terminator);
+  // An interrupted write is made again only so often; a write that makes no progress
+  // ends it: there is nowhere left to report the failure.
   std::size_t written = 0;
-  while (written < text.size()) {
+  for (int interruptions = 0; written < text.size();) {
     const ssize_t result = ::write(STDERR_FILENO, text.data() + written, text.size() - written);
-    if (result < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
+    if (result < 0 && errno == EINTR && ++interruptions < 100) continue;
+    if (result <= 0) return;
     written += static_cast<std::size_t>(result);
   }
 }

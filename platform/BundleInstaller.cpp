@@ -1,5 +1,6 @@
 #include "platform/BundleInstaller.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,6 +24,8 @@ namespace {
 
 constexpr std::string_view kEntryGroup = "Desktop Entry";
 constexpr std::uintmax_t kMaxEntrySize = 1 << 20;
+// The key by which an entry this installer wrote names its bundle, and is known as its.
+constexpr std::string_view kOwnerKey = "X-Vrax-Bundle";
 
 std::nullopt_t failLaunch(Status* error, Status status) {
   if (error) *error = std::move(status);
@@ -50,15 +53,54 @@ Status replaceFile(const std::string& path, const std::string& text) {
   if (!target) return Status::fileError(kStatusIOError, path, "cannot follow the symlink");
   std::optional<mode_t> mode;
   std::optional<std::pair<uid_t, gid_t>> owner;
-  struct stat status {};
-  if (::stat(target->c_str(), &status) == 0) {
-    if (readSmallFile(*target, kMaxEntrySize) == text) return Status();
-    mode = status.st_mode & 07777;
-    owner = std::make_pair(status.st_uid, status.st_gid);
+  std::string before;
+  const FileRead read = readWholeFile(*target, kMaxListBytes, before);
+  if (read.ok()) {
+    if (before == text) return Status();
+    mode = read.info.st_mode & 07777;
+    owner = std::make_pair(read.info.st_uid, read.info.st_gid);
+  } else if (!read.missing()) {
+    return read.status;
   }
   AtomicFile file;
   if (Status s = file.prepare(*target, text, mode, owner); !s.ok()) return s;
   return file.commit();
+}
+
+// Installs an entry that installBundle made at path: only where no file is, or where the
+// file is one it installed (it names its bundle in kOwnerKey; or, from before the key,
+// it holds exactly what would be written without it). A user's own file or link under
+// that name is left as it is, and the installation refused.
+Status installEntry(const std::string& path, const std::string& text, const std::string& legacy) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) {
+      return Status::fileError(kLSUnknownErr, path,
+                               std::string("cannot be examined: ") + std::strerror(errno));
+    }
+  } else if (S_ISLNK(status.st_mode)) {
+    return Status::fileError(
+        kLSUnknownErr, path,
+        "a symbolic link that vrax did not make is there; it is left as it is");
+  } else if (!S_ISREG(status.st_mode)) {
+    return Status::fileError(kLSUnknownErr, path,
+                             "something that is not a file is there; it is left as it is");
+  } else {
+    std::string now;
+    if (const FileRead read = readWholeFile(path, kMaxEntrySize, now); !read.ok()) {
+      return read.status.withCode(kLSUnknownErr);
+    }
+    const auto installed = MimeAppsList::parse(now);
+    if (now == text) return Status();
+    if (now != legacy && !installed.value(kEntryGroup, kOwnerKey)) {
+      return Status::fileError(kLSUnknownErr, path,
+                               "holds an entry that vrax did not install; it is left as it is");
+    }
+  }
+  AtomicFile file;
+  Status written = file.prepare(path, text, std::nullopt, std::nullopt);
+  if (written.ok()) written = file.commit();
+  return written.ok() ? written : written.withCode(kLSUnknownErr);
 }
 
 // Adds desktopFile to the types of a mimeinfo.cache that exists in folder. Readers
@@ -67,12 +109,14 @@ Status replaceFile(const std::string& path, const std::string& text) {
 void addToMimeCache(const std::string& folder, const std::string& desktopFile,
                     const std::vector<std::string>& types) {
   const std::string cache = folder + "/mimeinfo.cache";
-  if (types.empty() || !std::filesystem::is_regular_file(cache)) return;
+  std::error_code ec;
+  if (types.empty() || !std::filesystem::is_regular_file(cache, ec)) return;
   const UniqueFd lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!lock) return;
-  if (::flock(lock.get(), LOCK_EX) == 0) {
-    if (const auto text = readSmallFile(cache, kMaxListBytes)) {
-      auto list = MimeAppsList::parse(*text);
+  if (lockExclusive(lock.get(), folder, std::chrono::steady_clock::now() + kLockWait).ok()) {
+    std::string text;
+    if (readWholeFile(cache, kMaxListBytes, text).ok()) {
+      auto list = MimeAppsList::parse(text);
       if (list.editable()) {
         for (const auto& type : types) {
           if (!isValidMimeType(type)) continue;
@@ -105,10 +149,31 @@ std::optional<std::string> installBundle(const std::string& bundlePath,
     return failLaunch(error, kLSNotAnApplicationErr, bundle.string(), "not a bundle folder");
   }
 
+  // Listed by hand: every failure, of a step of the listing too, is a reason, never an
+  // exception.
   std::vector<fs::path> entries;
-  for (const auto& item : fs::directory_iterator(bundle, ec)) {
-    if (item.path().extension() == kDesktopSuffix && item.is_regular_file(ec)) {
-      entries.push_back(item.path());
+  {
+    const UniqueDir dir(::opendir(bundle.c_str()));
+    if (!dir) {
+      return failLaunch(error, kLSNotAnApplicationErr, bundle.string(),
+                        std::string("cannot be listed: ") + std::strerror(errno));
+    }
+    for (;;) {
+      errno = 0;
+      const dirent* item = ::readdir(dir.get());
+      if (item == nullptr) {
+        if (errno != 0) {
+          return failLaunch(error, kLSNotAnApplicationErr, bundle.string(),
+                            std::string("cannot be listed: ") + std::strerror(errno));
+        }
+        break;
+      }
+      const fs::path path = bundle / item->d_name;
+      struct stat info {};
+      if (path.extension() == kDesktopSuffix && ::stat(path.c_str(), &info) == 0 &&
+          S_ISREG(info.st_mode)) {
+        entries.push_back(path);
+      }
     }
   }
   if (entries.size() != 1) {
@@ -123,11 +188,12 @@ std::optional<std::string> installBundle(const std::string& bundlePath,
   }
   const std::string id = fileName.substr(0, fileName.size() - kDesktopSuffix.size());
 
-  const auto text = readSmallFile(entries.front().string(), kMaxEntrySize);
-  if (!text) {
-    return failLaunch(error, kLSNotAnApplicationErr, entries.front().string(), "cannot be read");
+  std::string text;
+  if (const FileRead read = readWholeFile(entries.front().string(), kMaxEntrySize, text);
+      !read.ok()) {
+    return failLaunch(error, read.status.withCode(kLSNotAnApplicationErr));
   }
-  auto entry = MimeAppsList::parse(*text);
+  auto entry = MimeAppsList::parse(text);
   if (!entry.editable()) {
     return failLaunch(error, Status::fileError(kLSNotAnApplicationErr, entries.front().string(),
                                                entry.problems().front(), entry.firstProblemLine()));
@@ -187,13 +253,23 @@ std::optional<std::string> installBundle(const std::string& bundlePath,
   }
 
   if (::mkdir(applicationsDir.c_str(), 0700) != 0 && errno != EEXIST) {
+    ec.clear();
     fs::create_directories(applicationsDir, ec);
+    if (ec) {
+      return failLaunch(error, kLSUnknownErr, applicationsDir,
+                        "cannot create the folder: " + ec.message());
+    }
   }
   if (!fs::is_directory(applicationsDir, ec)) {
-    return failLaunch(error, kLSUnknownErr, applicationsDir, "cannot create the folder");
+    return failLaunch(error, kLSUnknownErr, applicationsDir,
+                      ec ? "cannot be examined: " + ec.message() : std::string("not a folder"));
   }
-  if (Status s = replaceFile(applicationsDir + "/" + fileName, entry.serialize()); !s.ok()) {
-    return failLaunch(error, s.withCode(kLSUnknownErr));
+  // What earlier versions wrote, without the owner key, is known as this installer's too.
+  const std::string legacy = entry.serialize();
+  entry.setValue(kEntryGroup, kOwnerKey, bundle.string());
+  if (Status s = installEntry(applicationsDir + "/" + fileName, entry.serialize(), legacy);
+      !s.ok()) {
+    return failLaunch(error, s);
   }
   addToMimeCache(applicationsDir, fileName, entry.values(kEntryGroup, "MimeType"));
   return id;

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/Handles.h"
@@ -13,48 +15,120 @@
 namespace platform {
 namespace {
 
-// Reads the open file into buffer from its start, growing the buffer as needed but
-// never shrinking it; the number of bytes read, or none when the file cannot be read
-// or holds more than maxBytes.
-std::optional<std::size_t> readOpenFile(int fd, std::size_t maxBytes, std::string& buffer) {
-  constexpr std::size_t kFirstRead = 16384;
-  if (buffer.size() < kFirstRead) buffer.resize(kFirstRead);
-  const std::size_t first = std::min(buffer.size(), maxBytes + 1);
-  const ssize_t n = ::read(fd, buffer.data(), first);
-  if (n < 0) return std::nullopt;
-  std::size_t got = static_cast<std::size_t>(n);
-  // A short read of a file is its end; a larger file's size says how much room the rest
-  // needs.
-  if (got == first) {
-    struct stat info {};
-    const std::size_t size = ::fstat(fd, &info) == 0 && info.st_size > 0
-                                 ? static_cast<std::size_t>(info.st_size)
-                                 : 2 * got;
-    std::size_t room = std::min(std::max({size + 1, got + 1, buffer.size()}), maxBytes + 1);
-    if (buffer.size() < room) buffer.resize(room);
-    for (;;) {
-      if (got == room) {
-        if (room > maxBytes) break;
-        room = std::min(room * 2, maxBytes + 1);
-        if (buffer.size() < room) buffer.resize(room);
-      }
-      const ssize_t more = ::read(fd, buffer.data() + got, room - got);
-      if (more < 0) return std::nullopt;
-      if (more == 0) break;
-      got += static_cast<std::size_t>(more);
-    }
-  }
-  if (got > maxBytes) return std::nullopt;
-  return got;
+// Interrupted calls are made again, but only so often: a signal that comes back at
+// every call must not hold a reader for ever.
+constexpr int kMaxInterruptions = 100;
+
+Status failure(const std::string& path, const std::string& what, int error) {
+  const Status::Code code =
+      (error == EACCES || error == EPERM) ? kStatusPermissionDenied : kStatusIOError;
+  return Status::fileError(code, path, what + ": " + std::strerror(error));
 }
 
-UniqueFd openSmallFile(int folder, const std::string& path) {
-  // No stat first: an open and one read is all a small file costs. A folder fails to
-  // read; a pipe or device never blocks (O_NONBLOCK) and cannot grow past maxBytes.
-  return UniqueFd(::openat(folder, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A short pause before a file that changed is read again, longer at each attempt, so
+// that a program rewriting it in place can finish.
+void pauseBeforeAttempt(int attempt) {
+  timespec pause{0, 1000000L << std::min(attempt, 4)};
+  (void)::nanosleep(&pause, nullptr);  // interrupted: the pause is only shorter
 }
 
 }  // namespace
+
+FileVersion FileVersion::of(const struct stat& status) {
+  return FileVersion{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+bool FileVersion::operator==(const FileVersion& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         sameTime(modified, other.modified) && sameTime(changed, other.changed);
+}
+
+FileRead readWholeFileInto(int folder, const std::string& path, std::size_t maxBytes,
+                           std::string& buffer) {
+  FileRead result;
+  std::string unstable;  // why the last attempt did not read the file whole
+  int interruptions = 0;
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    if (attempt > 0) pauseBeforeAttempt(attempt);
+    // Non-blocking, so that a pipe or device under the name cannot hold the open.
+    UniqueFd fd(::openat(folder, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) {
+      if (errno == EINTR && ++interruptions < kMaxInterruptions) {
+        --attempt;
+        continue;
+      }
+      result.error = errno;
+      result.status = failure(path, "cannot be opened", errno);
+      return result;
+    }
+    struct stat before {};
+    if (::fstat(fd.get(), &before) != 0) {
+      result.status = failure(path, "cannot be examined", errno);
+      return result;
+    }
+    if (!S_ISREG(before.st_mode)) {
+      result.status = Status::fileError(kStatusIOError, path, "not a regular file");
+      return result;
+    }
+    const auto size = static_cast<std::size_t>(std::max<off_t>(before.st_size, 0));
+    if (size > maxBytes) {
+      result.tooLarge = true;
+      result.status = Status::fileError(kStatusIOError, path,
+                                        "larger than " + std::to_string(maxBytes) + " bytes");
+      return result;
+    }
+    // Room for one byte more than promised, so that a file that grew is seen to.
+    std::size_t room = std::max(buffer.size(), size + 1);
+    if (buffer.size() < room) buffer.resize(room);
+    std::size_t got = 0;
+    bool grew = false;
+    for (;;) {
+      if (got == room) {
+        if (room > maxBytes) {
+          grew = true;
+          break;
+        }
+        room = std::min(room * 2, maxBytes + 1);
+        buffer.resize(room);
+      }
+      const ssize_t n = ::read(fd.get(), buffer.data() + got, room - got);
+      if (n < 0) {
+        if (errno == EINTR && ++interruptions < kMaxInterruptions) continue;
+        result.status = failure(path, "cannot be read", errno);
+        return result;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    struct stat after {};
+    if (::fstat(fd.get(), &after) != 0) {
+      result.status = failure(path, "cannot be examined", errno);
+      return result;
+    }
+    if (!grew && got == size && FileVersion::of(before) == FileVersion::of(after)) {
+      result.size = got;
+      result.info = after;
+      return result;
+    }
+    unstable = got != size ? "read " + std::to_string(got) + " of the " + std::to_string(size) +
+                                 " bytes it held"
+                           : "it changed while it was read";
+  }
+  result.status = Status::fileError(
+      kStatusIOError, path,
+      "cannot be read whole (" + unstable + ", " + std::to_string(kReadAttempts) + " attempts)");
+  return result;
+}
+
+FileRead readWholeFile(const std::string& path, std::size_t maxBytes, std::string& contents) {
+  FileRead result = readWholeFileInto(AT_FDCWD, path, maxBytes, contents);
+  contents.resize(result.ok() ? result.size : 0);
+  return result;
+}
 
 std::optional<std::string> readSmallFile(const std::string& path, std::size_t maxBytes) {
   return readSmallFileAt(AT_FDCWD, path, maxBytes);
@@ -71,11 +145,9 @@ std::optional<std::string> readSmallFileAt(int folder, const std::string& path,
 
 std::optional<std::string_view> readSmallFileInto(int folder, const std::string& path,
                                                   std::size_t maxBytes, std::string& buffer) {
-  const UniqueFd file = openSmallFile(folder, path);
-  if (!file) return std::nullopt;
-  const auto size = readOpenFile(file.get(), maxBytes, buffer);
-  if (!size) return std::nullopt;
-  return std::string_view(buffer.data(), *size);
+  const FileRead read = readWholeFileInto(folder, path, maxBytes, buffer);
+  if (!read.ok()) return std::nullopt;
+  return std::string_view(buffer.data(), read.size);
 }
 
 std::optional<std::string> realPath(const std::string& path) {

@@ -28,7 +28,7 @@ namespace {
 // The types of the web browser: http and https first, then those it takes where it
 // declares them.
 constexpr std::string_view kWebBrowserTypes[] = {
-    "x-scheme-handler/http",  "x-scheme-handler/https",  "text/html",
+    "x-scheme-handler/http", "x-scheme-handler/https", "text/html",
     "application/xhtml+xml", "x-scheme-handler/about", "x-scheme-handler/unknown"};
 constexpr std::string_view kRootTypes[] = {"public.item", "public.content"};
 
@@ -222,7 +222,7 @@ std::optional<std::vector<std::string>> Freedesktop::LSCopyAllRoleHandlersForCon
   return ids;
 }
 
-Status Freedesktop::setDefault(std::string_view mimeType, std::string_view bundleID) {
+Status Freedesktop::setDefaults(std::span<const std::string> mimeTypes, std::string_view bundleID) {
   // The installed application's ID; else the ID as given, to be refused or read back.
   const auto ids = desktopIds(bundleID);
   const Application* application = installed(bundleID);
@@ -233,28 +233,29 @@ Status Freedesktop::setDefault(std::string_view mimeType, std::string_view bundl
     return Status::error(kStatusInvalidArgument,
                          "\"" + std::string(bundleID) + "\" is not a valid desktop file ID");
   }
-  const std::string type(mimeType);
   // Read back through a fresh reader of every list and cache, as any other program
   // would now see them, while the writer still holds its lock; a change that did not
-  // take effect is undone there. The type database and the entries are shared: a change
-  // touches neither.
+  // take effect for every type is undone there. The type database and the entries are
+  // shared: a change touches neither.
   const std::string mainList = dirs_.configHome + "/mimeapps.list";
   const auto readBack = [&]() -> Status {
     Associations fresh(dirs_, database(), index(), applications());
-    const Application* effective = fresh.defaultFor(type);
-    if (effective != nullptr && effective->id == *id) return Status();
-    return Status::fileError(
-        kLSUnknownErr, resolveSymlinks(mainList).value_or(mainList),
-        "read back a different default for " + type + ": " +
-            (effective != nullptr ? effective->id : std::string("none")) + " instead of " + *id +
-            (application == nullptr ? " (no installed application has that ID)" : ""));
+    for (const auto& type : mimeTypes) {
+      const Application* effective = fresh.defaultFor(type);
+      if (effective != nullptr && effective->id == *id) continue;
+      return Status::fileError(
+          kLSUnknownErr, resolveSymlinks(mainList).value_or(mainList),
+          "read back a different default for " + type + ": " +
+              (effective != nullptr ? effective->id : std::string("none")) + " instead of " + *id +
+              (application == nullptr ? " (no installed application has that ID)" : ""));
+    }
+    return Status();
   };
-  // Every spelling of the type's keys (another letter case, an alias) is made to agree.
-  const std::string folded = database().canonical(type);
-  Status status = setUserDefault(
-      dirs_.configHome, dirs_.desktops, mimeType, *id,
-      [&](std::string_view key) {
-        return isValidMimeType(key) && database().canonical(key) == folded;
+  Status status = setUserDefaults(
+      dirs_.configHome, dirs_.desktops, mimeTypes, *id,
+      // Every spelling of a type's keys (another letter case, an alias) is made to agree.
+      [&](std::string_view type, std::string_view key) {
+        return isValidMimeType(key) && database().canonical(key) == database().canonical(type);
       },
       readBack);
   forget();
@@ -269,7 +270,7 @@ Status Freedesktop::LSSetDefaultHandlerForURLScheme(std::string_view scheme,
                          "\"" + std::string(scheme) + "\" is not a valid URL scheme");
   }
   if (*type == kWebBrowserTypes[0]) return setDefaults(webBrowserTypes(bundleID), bundleID);
-  return setDefault(*type, bundleID);
+  return setDefaults(std::span<const std::string>(&*type, 1), bundleID);
 }
 
 std::vector<std::string> Freedesktop::webBrowserTypes(std::string_view bundleID) {
@@ -289,15 +290,6 @@ std::vector<std::string> Freedesktop::webBrowserTypes(std::string_view bundleID)
     }
   }
   return types;
-}
-
-Status Freedesktop::setDefaults(const std::vector<std::string>& mimeTypes,
-                                std::string_view bundleID) {
-  for (const auto& type : mimeTypes) {
-    Status status = setDefault(type, bundleID);
-    if (!status.ok()) return status;
-  }
-  return Status();
 }
 
 Status Freedesktop::LSSetDefaultRoleHandlerForContentType(std::string_view text, LSRolesMask,
@@ -322,7 +314,7 @@ Status Freedesktop::LSSetDefaultRoleHandlerForContentType(std::string_view text,
     return Status::error(kStatusInvalidArgument,
                          "\"" + std::string(text) + "\" is not a valid MIME type");
   }
-  return setDefault(*contentType, bundleID);
+  return setDefaults(std::span<const std::string>(&*contentType, 1), bundleID);
 }
 
 std::optional<std::vector<URL>> Freedesktop::LSCopyApplicationURLsForBundleIdentifier(

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/Applications.h"
@@ -66,6 +67,11 @@ class Freedesktop final : public Platform {
   bool isExecutableFileAtPath(std::string_view path) override;
   std::vector<URL> URLsForDirectory(int directory, unsigned domainMask) override;
 
+  // Makes the application the default of every one of the types (each valid and, for a
+  // content type, canonical) as one change: every type is read back before it counts,
+  // and when any is not, none is changed (see setUserDefaults).
+  Status setDefaults(std::span<const std::string> mimeTypes, std::string_view bundleID);
+
  private:
   MimeDatabase& database();
   DesktopFileIndex& index();
@@ -75,19 +81,14 @@ class Freedesktop final : public Platform {
   std::string executableFolder();
   // The installed application's entry for a bundle identifier; null when none.
   const Application* installed(std::string_view bundleID);
-  Status setDefault(std::string_view mimeType, std::string_view bundleID);
   // The types that choosing bundleID as the web browser changes: http and https, and
   // those of text/html, application/xhtml+xml, about and unknown that it declares.
   std::vector<std::string> webBrowserTypes(std::string_view bundleID);
-  // Makes bundleID the default of each of the types, one change after the other, each
-  // read back; the first refused change ends it (the types before it stay changed).
-  Status setDefaults(const std::vector<std::string>& mimeTypes, std::string_view bundleID);
   // What type texts mean: types in any letter case, extensions, files, macOS
   // identifiers, families (TypeNames.h).
   TypeNames& typeNames();
   // The content type a text names (TypeNames.h, without families); otherwise the text as
-  // a MIME type (MimeDatabase::canonical: aliases resolved, letter case ignored); none
-  // when it is neither, or holds a '*'.
+  // a MIME type, as written; none when it is neither, or holds a '*'.
   std::optional<std::string> contentType(std::string_view text);
   // Everything read so far is stale after a change.
   void forget();

@@ -62,6 +62,16 @@ std::string unescapeItem(std::string_view raw) {
   return out;
 }
 
+// An item as a list holds it: escaped as the key-file format requires, ';' included.
+std::string escapeItem(std::string_view item) {
+  std::string out;
+  for (const char c : escapeKeyFileValue(item)) {
+    if (c == ';') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 std::string joinItems(const std::vector<std::string>& items) {
   std::string out;
   for (const auto& item : items) {
@@ -287,11 +297,11 @@ void MimeAppsList::setDefaultApplication(std::string_view mimeType, std::string_
   // The application first, the others kept in their order.
   // The type's own key is always there: readers that look a key up as written find it.
   if (entryLines(kDefaultGroup, mimeType).empty()) {
-    addEntry(kDefaultGroup, mimeType, id + ";");
+    addEntry(kDefaultGroup, mimeType, escapeItem(id) + ";");
   }
   const auto defaults = typeLines(kDefaultGroup, mimeType, sameType);
   for (const std::size_t index : defaults) {
-    std::vector<std::string> items{id};
+    std::vector<std::string> items{escapeItem(id)};
     for (auto& item : rawItems(lines_[index].value)) {
       if (!sameApplication(item, id)) items.push_back(std::move(item));
     }
@@ -310,13 +320,14 @@ void MimeAppsList::setDefault(std::string_view mimeType, std::string_view deskto
   setDefaultApplication(mimeType, id, sameType);
 
   // [Added Associations]: the association exists; an existing one is left alone.
-  if (entryLines(kAddedGroup, mimeType).empty()) addEntry(kAddedGroup, mimeType, id + ";");
+  if (entryLines(kAddedGroup, mimeType).empty())
+    addEntry(kAddedGroup, mimeType, escapeItem(id) + ";");
   const auto added = typeLines(kAddedGroup, mimeType, sameType);
   for (const std::size_t index : added) {
     auto items = rawItems(lines_[index].value);
     if (std::none_of(items.begin(), items.end(),
                      [&](const std::string& item) { return sameApplication(item, id); })) {
-      items.insert(items.begin(), id);
+      items.insert(items.begin(), escapeItem(id));
       rewriteEntry(index, joinItems(items));
     }
   }

@@ -68,15 +68,13 @@ std::string_view withoutDesktopSuffix(std::string_view id) {
 bool isValidDesktopFileId(std::string_view text) {
   const std::string_view base = withoutDesktopSuffix(text);
   if (base.empty() || text.size() > 255 || base == kDesktopSuffix) return false;
-  if (base.front() == '.' || base.front() == '-') return false;
-  return std::all_of(base.begin(), base.end(), [](char c) {
-    return isLetter(c) || isDigit(c) || c == '.' || c == '_' || c == '-' || c == '+';
-  });
+  return base.find('/') == std::string_view::npos && !hasControlCharacter(base);
 }
 
 bool isValidDesktopName(std::string_view name) {
-  return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos &&
-         !hasControlCharacter(name);
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return isLetter(c) || isDigit(c) || c == '_' || c == '-';
+  });
 }
 
 }  // namespace platform

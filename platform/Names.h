@@ -28,15 +28,17 @@ bool isValidMimeType(std::string_view text);
 // opened by its lowercased scheme); none when it makes no valid type.
 std::optional<std::string> schemeType(std::string_view scheme);
 
-// A desktop file ID, with or without its ".desktop" suffix: letters, digits and "._-+",
-// not starting with '.' or '-', at most 255 bytes.
+// A desktop file ID, with or without its ".desktop" suffix: the name of any entry found
+// under an applications folder (subfolders joined by '-'), as GIO takes them; not empty,
+// at most 255 bytes, no '/' and no control character (so it is one line of output and,
+// escaped, one item of a list: ';', a backslash and a leading space are written escaped).
 bool isValidDesktopFileId(std::string_view text);
 // The ID without one ".desktop" suffix, when it has one and more before it.
 std::string_view withoutDesktopSuffix(std::string_view id);
 
-// Whether a lowercased desktop name (a part of XDG_CURRENT_DESKTOP) can name a
-// desktop-specific list "<name>-mimeapps.list" in a folder: not empty, no "/", no
-// leading ".", no control character.
+// Whether a desktop name (a part of XDG_CURRENT_DESKTOP) is one GLib takes, and so can
+// name a desktop-specific list "<name>-mimeapps.list" that readers use: not empty,
+// ASCII letters, digits, '_' and '-' only.
 bool isValidDesktopName(std::string_view name);
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 # Usage: sh scripts/install-deps.sh [STEP...]
 #   build  the tool and the placeholder (compiler, CMake, utf8proc, GLib)
 #   demo   the tour of `make demo` (adds gio, xdg-mime and the MIME database)
-#   test   `make test` (adds GoogleTest, the reference clients, mandoc, the shells)
+#   test   `make test` (adds GoogleTest, the reference clients, mandoc, the shells,
+#          strace for the fault injection)
 #   bench  `make bench`     fuzz  `make fuzz`
 #   deb    `make deb`: debian/control's Build-Depends, `make lintian`, and what the
 #          package test and the package's own test (debian/tests) run
@@ -19,7 +20,7 @@ for step in "$@"; do
     build) add="" ;;
     demo) add="libglib2.0-bin xdg-utils shared-mime-info desktop-file-utils" ;;
     test) add="libgtest-dev libgmock-dev libglib2.0-bin xdg-utils shared-mime-info
-               desktop-file-utils mandoc bash-completion zsh fish binutils" ;;
+               desktop-file-utils mandoc bash-completion zsh fish binutils strace" ;;
     bench) add="libglib2.0-bin xdg-utils shared-mime-info desktop-file-utils
                 hyperfine time python3" ;;
     fuzz) add="clang libclang-rt-14-dev" ;;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -108,9 +110,16 @@ TEST(BundleInstaller, InstallsEntryThatStartsFromAnyPath) {
       program = link + "/Quietling";
     }
     EXPECT_EQ(*argv, (std::vector<std::string>{program, "%u"}));
-    // Every other line is copied unchanged.
+    // Every other line is copied unchanged; one line more names the bundle, by which
+    // the entry is known as the installer's own.
     auto before = linesOf(kEntry);
     auto after = linesOf(readFile(installed));
+    EXPECT_EQ(entry.value("Desktop Entry", "X-Vrax-Bundle"), bundle);
+    const auto owner = std::find_if(after.begin(), after.end(), [](const std::string& line) {
+      return line.starts_with("X-Vrax-Bundle=");
+    });
+    ASSERT_NE(owner, after.end());
+    after.erase(owner);
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
       if (!before[i].starts_with("Exec=Quietling")) {
@@ -181,7 +190,7 @@ TEST(BundleInstaller, RefusesWhatIsNoBundle) {
         {"Quietling", "#!/bin/sh\n"}},
        kLSNotAnApplicationErr},
       {"invalid file name",
-       {{"a b.desktop", "[Desktop Entry]\nType=Application\nExec=Quietling\n"},
+       {{"a\tb.desktop", "[Desktop Entry]\nType=Application\nExec=Quietling\n"},
         {"Quietling", "#!/bin/sh\n"}},
        kLSNotAnApplicationErr},
       {"program missing",
@@ -273,6 +282,89 @@ TEST(BundleInstaller, SpawnReportsProgramsThatCannotStart) {
       EXPECT_TRUE(noChildrenLeft());
     }
   }
+}
+
+// The entry is installed only where no file is or where its own entry is. A user's own
+// file or link under the name is left as it is, and the installation is refused with
+// the reason.
+TEST(BundleInstaller, InstallsOnlyOverItsOwnEntry) {
+  const std::string users = "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine %u\n";
+  const struct {
+    const char* name;
+    int existing;  // 0 none, 1 an earlier installation, 2 the user's file, 3 a link to it
+    const char* reason;
+  } cases[] = {
+      {"free name", 0, nullptr},
+      {"own earlier entry", 1, nullptr},
+      {"user's file", 2, "holds an entry that vrax did not install; it is left as it is"},
+      {"user's link", 3, "a symbolic link that vrax did not make is there; it is left as it is"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XdgTree tree;
+    const std::string bundle =
+        makeBundle(tree.root() + "/apps/Quietling.app", kEntry, tree.root() + "/report");
+    const std::string installed = tree.applications() + "/org.vrax.Quietling.desktop";
+    const std::string dotfile = tree.root() + "/dotfiles/quietling.desktop";
+    if (c.existing == 1) {
+      ASSERT_TRUE(installBundle(bundle, tree.applications(), nullptr));
+      // The bundle moved: the earlier entry is this installer's all the same.
+      std::filesystem::rename(tree.root() + "/apps", tree.root() + "/moved");
+      ASSERT_TRUE(
+          installBundle(tree.root() + "/moved/Quietling.app", tree.applications(), nullptr));
+      std::filesystem::rename(tree.root() + "/moved", tree.root() + "/apps");
+    } else if (c.existing == 2) {
+      writeFile(installed, users);
+    } else if (c.existing == 3) {
+      writeFile(dotfile, users);
+      std::filesystem::create_directories(tree.applications());
+      ASSERT_EQ(::symlink(dotfile.c_str(), installed.c_str()), 0);
+    }
+    Status error;
+    const auto id = installBundle(bundle, tree.applications(), &error);
+    if (c.reason == nullptr) {
+      ASSERT_TRUE(id) << error.toString();
+      const auto entry = MimeAppsList::parse(readFile(installed));
+      EXPECT_EQ(entry.value("Desktop Entry", "X-Vrax-Bundle"), bundle);
+      EXPECT_EQ(parseExec(*entry.value("Desktop Entry", "Exec"))->front(), bundle + "/Quietling");
+      continue;
+    }
+    EXPECT_FALSE(id);
+    EXPECT_EQ(error.path(), installed);
+    EXPECT_EQ(error.reason(), c.reason);
+    if (c.existing == 3) {
+      EXPECT_TRUE(std::filesystem::is_symlink(installed));
+      EXPECT_EQ(readFile(dotfile), users);
+    } else {
+      EXPECT_EQ(readFile(installed), users);
+    }
+  }
+}
+
+// A registration that cannot be written says why, with the errno's text.
+TEST(BundleInstaller, FailedRegistrationSaysWhy) {
+  XdgTree tree;
+  const std::string bundle =
+      makeBundle(tree.root() + "/apps/Quietling.app", kEntry, tree.root() + "/report");
+  writeFile(tree.dataHome() + "/not-a-folder", "x");
+  Status error;
+  EXPECT_FALSE(installBundle(bundle, tree.dataHome() + "/not-a-folder/applications", &error));
+  EXPECT_EQ(error.code(), kLSUnknownErr);
+  EXPECT_NE(error.reason().find("Not a directory"), std::string::npos) << error.toString();
+
+  // A data folder where no file may grow (as full as a disk can be).
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto id = installBundle(bundle, tree.applications(), &error);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(id);
+  EXPECT_NE(error.reason().find("File too large"), std::string::npos) << error.toString();
+  EXPECT_FALSE(std::filesystem::exists(tree.applications() + "/org.vrax.Quietling.desktop"));
 }
 
 }  // namespace

@@ -234,17 +234,31 @@ TEST(MimeAppsList, ValidatesDesktopFileIds) {
       {"kde4-kate_x+1.desktop", true},
       {"", false},
       {".desktop", false},
-      {".hidden", false},
-      {"-option", false},
-      {"a b", false},
-      {"a;b", false},
-      {"a=b", false},
+      // Any name of an entry GIO finds: spaces, list syntax, any script.
+      {".hidden", true},
+      {"-option", true},
+      {"wine-Programs-Adobe Reader XI.desktop", true},
+      {"a;b", true},
+      {"a=b", true},
+      {"[Default Applications]", true},
+      {"caf\xc3\xa9", true},
+      // Not one line of output, or not a file name.
       {"a/b", false},
       {"a\nb", false},
-      {"[Default Applications]", false},
-      {"caf\xc3\xa9", false},
+      {"a\tb", false},
+      {"a\x7f", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isValidDesktopFileId(c.text), c.valid) << c.text;
+  EXPECT_FALSE(isValidDesktopFileId(std::string(256, 'a')));
+}
+
+TEST(MimeAppsList, ValidatesDesktopNamesAsGLibDoes) {
+  for (const char* name : {"GNOME", "ubuntu", "X-Cinnamon", "kde_5", "a-b"}) {
+    EXPECT_TRUE(isValidDesktopName(name)) << name;
+  }
+  for (const char* name : {"", "a.b", "x y", "\xc3\xbc", "a/b", ".hidden", "a\tb"}) {
+    EXPECT_FALSE(isValidDesktopName(name)) << name;
+  }
 }
 
 }  // namespace

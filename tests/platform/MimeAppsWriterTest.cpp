@@ -1,7 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -281,7 +284,7 @@ TEST(MimeAppsWriter, RefusesWithFilesUntouched) {
       {"type read as a comment", "#-scheme-handler/a", "chosen", good, 0644, 0755, "",
        kStatusInvalidArgument},
       {"newline in id", kType, "chosen\nx=y", good, 0644, 0755, "", kStatusInvalidArgument},
-      {"semicolon in id", kType, "a;b.desktop", good, 0644, 0755, "", kStatusInvalidArgument},
+      {"tab in id", kType, "a\tb.desktop", good, 0644, 0755, "", kStatusInvalidArgument},
       {"path as id", kType, "../evil.desktop", good, 0644, 0755, "", kStatusInvalidArgument},
       {"empty id", kType, "", good, 0644, 0755, "", kStatusInvalidArgument},
       {"read-only list", kType, "chosen", good, 0444, 0755, "", kStatusPermissionDenied},
@@ -492,8 +495,8 @@ TEST(MimeAppsWriter, LastLineOfACrlfListKeepsItsCr) {
 TEST(MimeAppsWriter, EditsOnlyListsThatReadersReadBeforeAndAfter) {
   const struct {
     const char* name;
-    std::size_t size;     // of the list before the change
-    const char* names;    // the type's default and associations in it
+    std::size_t size;   // of the list before the change
+    const char* names;  // the type's default and associations in it
     Status::Code status;
   } cases[] = {
       {"at the limit, unchanged", kMaxListBytes, "chosen.desktop;", kStatusOK},
@@ -540,6 +543,332 @@ TEST(MimeAppsWriter, ResolvesSymlinkChainsAndLoops) {
   ASSERT_EQ(::symlink("../loop1", (tree.configHome() + "/mimeapps.list").c_str()), 0);
   EXPECT_NE((setUserDefault(tree.configHome(), {}, kType, "chosen")).code(), kStatusOK);
   EXPECT_TRUE(std::filesystem::is_symlink(tree.configHome() + "/mimeapps.list"));
+}
+
+// Several types are one change: each becomes the application's, in the main list and
+// in a desktop list that overrides it for some of them, and the read-back sees all of
+// them written. When it fails, no type is changed.
+TEST(MimeAppsWriter, SeveralTypesAreOneChange) {
+  const std::vector<std::string> types = {"x-scheme-handler/http", "x-scheme-handler/https",
+                                          "text/html"};
+  const std::string main =
+      "# browsers\n[Default Applications]\nx-scheme-handler/http=old.desktop;\n"
+      "[X-Mine]\nk=v\n";
+  const std::string desktop =
+      "[Default Applications]\nx-scheme-handler/https=old.desktop;\nimage/png=eog.desktop;\n";
+  for (const bool verified : {true, false}) {
+    SCOPED_TRACE(verified ? "read back" : "read back fails");
+    XdgTree tree;
+    tree.application("web", "/bin/true", "", "", "data/applications/web.desktop");
+    writeFile(tree.userList(), main);
+    writeFile(tree.configHome() + "/gnome-mimeapps.list", desktop);
+    std::vector<std::string> seen;
+    const VerifyChange verify = [&]() -> Status {
+      const auto list = MimeAppsList::parse(readFile(tree.userList()));
+      for (const auto& type : types) {
+        if (list.values("Default Applications", type).front() == "web.desktop")
+          seen.push_back(type);
+      }
+      return verified ? Status() : Status::error(kStatusIOError, "read back something else");
+    };
+    const Status status =
+        setUserDefaults(tree.configHome(), {"gnome"}, types, "web", nullptr, verify);
+    EXPECT_EQ(seen, types);
+    if (!verified) {
+      EXPECT_EQ(status.code(), kStatusIOError);
+      EXPECT_EQ(status.reason(), "read back something else");
+      EXPECT_EQ(readFile(tree.userList()), main);
+      EXPECT_EQ(readFile(tree.configHome() + "/gnome-mimeapps.list"), desktop);
+      EXPECT_EQ(filesIn(tree.configHome()),
+                (std::vector<std::string>{"gnome-mimeapps.list", "mimeapps.list"}));
+      continue;
+    }
+    ASSERT_TRUE(status.ok()) << status.toString();
+    for (const auto& type : types) {
+      EXPECT_EQ(tree.gioDefault(type, "GNOME"), "web.desktop") << type;
+    }
+    EXPECT_EQ(readFile(tree.configHome() + "/gnome-mimeapps.list"),
+              "[Default Applications]\nx-scheme-handler/https=web.desktop;old.desktop;\n"
+              "image/png=eog.desktop;\n");
+    EXPECT_TRUE(readFile(tree.userList()).starts_with("# browsers\n[Default Applications]\n"));
+  }
+  // One invalid type refuses the whole change before anything is touched.
+  XdgTree tree;
+  writeFile(tree.userList(), main);
+  const std::vector<std::string> withBad = {"text/html", "text/a b"};
+  EXPECT_EQ(setUserDefaults(tree.configHome(), {}, withBad, "web").code(), kStatusInvalidArgument);
+  EXPECT_EQ(setUserDefaults(tree.configHome(), {}, {}, "web").code(), kStatusInvalidArgument);
+  EXPECT_EQ(readFile(tree.userList()), main);
+}
+
+// Undoing a change that did not read back puts a list back only while it holds exactly
+// what the change wrote; another program's later write is kept, and the failure says
+// both what failed and how the list stands.
+TEST(MimeAppsWriter, UndoKeepsWhatAnotherProgramWroteMeanwhile) {
+  const std::string before = "# mine\n[Default Applications]\ntext/plain=a.desktop;\n";
+  const std::string theirs = "# theirs\n[Default Applications]\ntext/plain=z.desktop;\n";
+  const struct {
+    const char* name;
+    void (*otherProgram)(const std::string& list, const std::string& theirs);
+    const char* left;  // what the reason says of the list; null when it was put back
+  } cases[] = {
+      {"nobody else wrote", [](const std::string&, const std::string&) {}, nullptr},
+      {"rewritten in place",
+       [](const std::string& list, const std::string& text) {
+         const int fd = ::open(list.c_str(), O_WRONLY | O_TRUNC);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+         ::close(fd);
+       },
+       "was left as it is: another program changed it after this change was written"},
+      {"replaced",
+       [](const std::string& list, const std::string& text) {
+         writeFile(list + ".new", text);
+         ASSERT_EQ(::rename((list + ".new").c_str(), list.c_str()), 0);
+       },
+       "was left as it is: another program replaced it after this change was written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XdgTree tree;
+    writeFile(tree.userList(), before);
+    const Status status = setUserDefault(tree.configHome(), {}, kType, "chosen", nullptr, [&] {
+      c.otherProgram(tree.userList(), theirs);
+      return Status::fileError(kLSUnknownErr, tree.userList(), "read back a different default");
+    });
+    EXPECT_EQ(status.code(), kLSUnknownErr);
+    if (c.left == nullptr) {
+      EXPECT_EQ(status.reason(), "read back a different default");
+      EXPECT_EQ(readFile(tree.userList()), before);
+    } else {
+      EXPECT_EQ(status.reason(),
+                "read back a different default; " + tree.userList() + " " + c.left);
+      EXPECT_EQ(readFile(tree.userList()), theirs);
+    }
+  }
+}
+
+// A list that cannot be put back (here: no file may grow past one byte) is reported
+// with the reason and with what it holds.
+TEST(MimeAppsWriter, FailedUndoSaysHowTheListStands) {
+  XdgTree tree;
+  const std::string before = "[Default Applications]\ntext/plain=a.desktop;\n";
+  writeFile(tree.userList(), before);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const Status status = setUserDefault(tree.configHome(), {}, kType, "chosen", nullptr, [&] {
+    rlimit small = saved;
+    small.rlim_cur = 1;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    return Status::error(kLSUnknownErr, "read back a different default");
+  });
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(status.code(), kLSUnknownErr);
+  EXPECT_TRUE(status.reason().starts_with("read back a different default; " + tree.userList() +
+                                          " could not be put back as it was ("))
+      << status.reason();
+  EXPECT_TRUE(status.reason().ends_with("File too large): it holds this change"))
+      << status.reason();
+  const auto list = MimeAppsList::parse(readFile(tree.userList()));
+  EXPECT_EQ(list.values("Default Applications", kType), std::vector<std::string>{"chosen.desktop"});
+  EXPECT_EQ(filesIn(tree.configHome()), std::vector<std::string>{"mimeapps.list"});
+}
+
+// Two configuration folders whose lists are links to one file share its lock: changes
+// made through both names at once all survive, and a writer that holds the target's
+// folder delays a change through either name.
+TEST(MimeAppsWriter, EveryNameOfALinkedListSharesItsLock) {
+  XdgTree tree;
+  const std::string dotfiles = tree.root() + "/dotfiles";
+  const std::string other = tree.root() + "/other-config";
+  std::filesystem::create_directories(dotfiles);
+  std::filesystem::create_directories(other);
+  writeFile(dotfiles + "/mimeapps.list", "# shared\n[Default Applications]\n");
+  for (const auto& folder : {tree.configHome(), other}) {
+    ASSERT_EQ(::symlink((dotfiles + "/mimeapps.list").c_str(), (folder + "/mimeapps.list").c_str()),
+              0);
+  }
+  constexpr int kWriters = 24;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kWriters; ++i) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const Status status = setUserDefault(
+          i % 2 == 0 ? tree.configHome() : other, {}, "x-scheme-handler/s" + std::to_string(i),
+          "app" + std::to_string(i), nullptr, [] {
+            ::usleep(2000);  // lets the other writers run into the lock
+            return Status();
+          });
+      ::_exit(status.ok() ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const auto list = MimeAppsList::parse(readFile(dotfiles + "/mimeapps.list"));
+  for (int i = 0; i < kWriters; ++i) {
+    EXPECT_EQ(list.values("Default Applications", "x-scheme-handler/s" + std::to_string(i)),
+              std::vector<std::string>{"app" + std::to_string(i) + ".desktop"})
+        << i;
+  }
+  for (const auto& folder : {tree.configHome(), other}) {
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/mimeapps.list")) << folder;
+  }
+
+  const int holder = ::open(dotfiles.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const Status refused =
+      setUserDefault(other, {}, "text/plain", "b", nullptr, nullptr, std::chrono::milliseconds(50));
+  EXPECT_EQ(refused.path(), dotfiles);
+  EXPECT_EQ(refused.reason(), "another process holds the lock");
+  ::close(holder);
+}
+
+// The lock wait ends at its limit however often signals interrupt it.
+TEST(MimeAppsWriter, LockWaitEndsOnTimeUnderSignals) {
+  XdgTree tree;
+  writeFile(tree.userList(), "[Default Applications]\n");
+  const int holder = ::open(tree.configHome().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  struct sigaction action {};
+  action.sa_handler = [](int) {};
+  struct sigaction saved {};
+  ASSERT_EQ(::sigaction(SIGALRM, &action, &saved), 0);  // no SA_RESTART
+  const itimerval every{{0, 200}, {0, 200}};
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const Status refused = setUserDefault(tree.configHome(), {}, "text/plain", "b", nullptr, nullptr,
+                                        std::chrono::milliseconds(300));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  const itimerval off{};
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::sigaction(SIGALRM, &saved, nullptr);
+  ::close(holder);
+  EXPECT_EQ(refused.reason(), "another process holds the lock");
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::seconds(3));
+}
+
+// A change that is refused leaves no folder it created; one that succeeds keeps them.
+TEST(MimeAppsWriter, RefusedChangeRemovesTheFoldersItCreated) {
+  for (const bool verified : {false, true}) {
+    SCOPED_TRACE(verified ? "kept" : "refused");
+    XdgTree tree;
+    const std::string configHome = tree.root() + "/fresh/deeper/config";
+    const Status status = setUserDefault(configHome, {}, kType, "chosen", nullptr, [&] {
+      return verified ? Status() : Status::error(kLSUnknownErr, "read back a different default");
+    });
+    EXPECT_EQ(status.ok(), verified);
+    EXPECT_EQ(std::filesystem::exists(tree.root() + "/fresh"), verified);
+    if (verified) {
+      EXPECT_EQ(filesIn(configHome), std::vector<std::string>{"mimeapps.list"});
+    }
+  }
+}
+
+// A program that rewrites the list in place (truncating it, then writing it a piece at
+// a time, as `cp other.list mimeapps.list` does) while changes are made: no change is
+// ever made to the empty or partial file it leaves for an instant. Afterwards the list
+// is the other program's whole version, or a change of a whole version.
+TEST(MimeAppsWriter, InPlaceRewriterNeverMakesAChangeStartFromAPart) {
+  XdgTree tree;
+  const auto version = [](char name) {
+    std::string text = std::string("# ") + name + "\n[Default Applications]\n";
+    for (int i = 0; i < 3000; ++i) {
+      text += "x-scheme-handler/" + std::string(1, name) + std::to_string(i) + "=" + name +
+              ".desktop;\n";
+    }
+    return text;
+  };
+  const std::string versions[] = {version('a'), version('b')};
+  writeFile(tree.userList(), versions[0]);
+  int go[2];
+  int done[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t rewriter = ::fork();
+  ASSERT_GE(rewriter, 0);
+  if (rewriter == 0) {
+    ::close(go[1]);
+    ::close(done[0]);
+    char round;
+    while (::read(go[0], &round, 1) == 1) {
+      const std::string& text = versions[round % 2];
+      const int fd = ::open(tree.userList().c_str(), O_WRONLY | O_TRUNC);
+      for (std::size_t at = 0; fd >= 0 && at < text.size(); at += 16384) {
+        ::usleep(300);
+        if (::write(fd, text.data() + at, std::min<std::size_t>(16384, text.size() - at)) <= 0)
+          break;
+      }
+      ::close(fd);
+      (void)!::write(done[1], &round, 1);
+    }
+    ::_exit(0);
+  }
+  const auto holdsWhole = [](const std::string& text, char name) {
+    const std::string line = "\nx-scheme-handler/" + std::string(1, name);
+    std::size_t count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+      ++count;
+    }
+    return text.starts_with(std::string("# ") + name + "\n") && count == 3000;
+  };
+  int changed = 0;
+  for (char round = 1; round <= 20; ++round) {
+    ASSERT_EQ(::write(go[1], &round, 1), 1);
+    const Status status = setUserDefault(tree.configHome(), {},
+                                         "x-scheme-handler/t" + std::to_string(round), "chosen");
+    char finished;
+    ASSERT_EQ(::read(done[0], &finished, 1), 1);
+    if (status.ok()) ++changed;
+    const std::string text = readFile(tree.userList());
+    EXPECT_TRUE(holdsWhole(text, 'a') || holdsWhole(text, 'b'))
+        << "round " << int(round) << ": " << text.size() << " bytes, " << status.toString();
+  }
+  ::close(go[1]);
+  ::waitpid(rewriter, nullptr, 0);
+  ::close(go[0]);
+  ::close(done[0]);
+  ::close(done[1]);
+  EXPECT_GT(changed, 0);
+}
+
+// IDs as GIO takes them, spaces and list syntax included: written escaped as the
+// key-file rules say, and read back as the same ID by GIO and by the list's reader.
+TEST(MimeAppsWriter, IdsWithListSyntaxAreWrittenEscaped) {
+  const char* ids[] = {"wine-Programs-Adobe Reader XI",
+                       "semi;colon",
+                       "back\\slash",
+                       " leading space",
+                       "ünïcode-Ëditor",
+                       "a=b[c]#d"};
+  for (const std::string id : ids) {
+    SCOPED_TRACE(id);
+    XdgTree tree;
+    tree.application(id, "/bin/true", std::string(kType) + ";", "",
+                     "data/applications/" + id + ".desktop");
+    writeFile(tree.userList(),
+              "[Default Applications]\nx-scheme-handler/vraxtest=other.desktop;\n");
+    ASSERT_TRUE(setUserDefault(tree.configHome(), {}, kType, id).ok());
+    const auto list = MimeAppsList::parse(readFile(tree.userList()));
+    EXPECT_TRUE(list.editable());
+    EXPECT_EQ(list.values("Default Applications", kType),
+              (std::vector<std::string>{id + ".desktop", "other.desktop"}));
+    EXPECT_EQ(list.values("Added Associations", kType), std::vector<std::string>{id + ".desktop"});
+    EXPECT_EQ(tree.gioDefault(kType), id + ".desktop");
+    // Made again, the change finds the ID it wrote: nothing is added twice.
+    const std::string once = readFile(tree.userList());
+    ASSERT_TRUE(setUserDefault(tree.configHome(), {}, kType, id).ok());
+    EXPECT_EQ(readFile(tree.userList()), once);
+  }
 }
 
 }  // namespace
