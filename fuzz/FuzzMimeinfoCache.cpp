@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::set<std::string> seen;
   for (const auto& type : associations.associatedTypes()) {
     check(platform::isValidMimeType(type), "associated types are valid type names");
-    check(database.canonical(type) == type, "associated types are canonical");
+    check(database.unalias(type) == type, "associated types are unaliased");
     check(seen.insert(type).second, "each associated type is named once");
     types.push_back(type);
   }

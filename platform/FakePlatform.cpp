@@ -275,7 +275,26 @@ std::optional<std::vector<std::string>> FakePlatform::LSCopyAllRoleHandlersForCo
 
 Status FakePlatform::LSSetDefaultHandlerForURLScheme(std::string_view scheme,
                                                      std::string_view bundleID) {
-  return setDefaultChecked(schemeType(scheme), kLSRolesAll, bundleID);
+  const auto type = schemeType(scheme);
+  if (type != "x-scheme-handler/http") return setDefaultChecked(type, kLSRolesAll, bundleID);
+  // The web browser: http with https, and the pages and pseudo-schemes it declares.
+  std::vector<std::string> types{*type, "x-scheme-handler/https"};
+  if (const Installed* application = installed(bundleID)) {
+    for (const char* member : {"text/html", "application/xhtml+xml", "x-scheme-handler/about",
+                               "x-scheme-handler/unknown"}) {
+      const auto& declared = application->entry.types;
+      if (std::any_of(declared.begin(), declared.end(),
+                      [&](const std::string& item) { return unalias(item) == member; })) {
+        types.emplace_back(member);
+      }
+    }
+  }
+  for (const auto& member : types) {
+    if (Status status = setDefaultChecked(member, kLSRolesAll, bundleID); !status.ok()) {
+      return status;
+    }
+  }
+  return Status::success();
 }
 
 Status FakePlatform::LSSetDefaultRoleHandlerForContentType(std::string_view contentType,

@@ -420,8 +420,10 @@ TEST_F(EndToEndTest, ChoosingTheWebBrowserMovesItsWholeSet) {
   const std::vector<std::string> schemes = {"x-scheme-handler/http", "x-scheme-handler/https"};
   const std::vector<std::string> others = {"x-scheme-handler/about", "x-scheme-handler/unknown"};
   for (const char* option : {"--web", "--browser", "--internet"}) {
-    const std::string app = std::string(option) == "--web" ? "firefox-esr" : "org.kde.falkon";
-    ASSERT_EQ(tree.vrax({"setHandler", option, "--app", app}).out, kSuccess + app + "\n") << option;
+    const std::string app =
+        std::string(option) == "--browser" ? "org.gnome.Epiphany" : "org.kde.falkon";
+    const Output changed = tree.vrax({"setHandler", option, "--app", app});
+    ASSERT_EQ(changed.out, kSuccess + app + "\n") << option << ": " << changed.err;
     for (const auto& type : schemes) EXPECT_EQ(tree.gioDefault(type), app + ".desktop") << type;
     for (const auto& type : pages) {
       EXPECT_EQ(tree.gioDefault(type), app + ".desktop") << type;

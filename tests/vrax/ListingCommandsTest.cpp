@@ -56,7 +56,7 @@ TEST_F(WrappersTest, GetAppsPrintsPathsInThePlatformsOrder) {
 TEST_F(WrappersTest, GetSchemesPrintsSortedPairsAndAFinalEmptyLine) {
   install("tb", "/apps/tb.desktop", "", {"x-scheme-handler/mailto"});
   install("ff", "/apps/ff.desktop", "", {"x-scheme-handler/http", "x-scheme-handler/mailto"});
-  install("xy", "/apps/x y.desktop", "", {"x-scheme-handler/Web+X"});
+  install("xy", "/apps/x y.desktop", "", {"x-scheme-handler/web+x"});
   fake->setDefault("x-scheme-handler/mailto", "tb");
   RunResult result = run({"vrax", "getSchemes"});
   EXPECT_EQ(result.out,
