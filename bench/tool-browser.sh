@@ -31,13 +31,4 @@ echo "  xdg-settings now reports $(xdg-settings get default-web-browser)"
 hyperfine -N -w 3 -r "$runs" --export-json "$work/browser.json" \
   "$vrax setHandler --web --app org.kde.falkon" \
   "/usr/bin/xdg-settings set default-web-browser org.kde.falkon.desktop" >/dev/null 2>&1
-python3 - "$work/browser.json" <<'PY'
-import json, statistics, sys
-results = json.load(open(sys.argv[1]))["results"]
-for r in results:
-    t = [x * 1000 for x in r["times"]]
-    name = " ".join(p.rsplit("/", 1)[-1] for p in r["command"].split(" ")[:3])
-    print(f"    {name:<44} min {min(t):7.2f}  median {statistics.median(t):7.2f}  max {max(t):7.2f} ms")
-ratio = statistics.median(results[0]["times"]) / statistics.median(results[1]["times"])
-print(f"    median ratio {ratio:.3f} (target <= 0.5: {'met' if ratio <= 0.5 else 'NOT met'})")
-PY
+pair_summary "$work/browser.json"

@@ -40,14 +40,5 @@ for file in report picture script notes; do
   hyperfine -N -w 3 -r "$runs" --export-json "$work/$file.json" \
     "$vrax getHandler --UTI $path" "/usr/bin/gio info -a standard::content-type $path" \
     >/dev/null 2>&1
-  python3 - "$work/$file.json" <<'PY'
-import json, statistics, sys
-results = json.load(open(sys.argv[1]))["results"]
-for r in results:
-    t = [x * 1000 for x in r["times"]]
-    name = " ".join(p.rsplit("/", 1)[-1] for p in r["command"].split(" ")[:3])
-    print(f"    {name:<44} min {min(t):7.2f}  median {statistics.median(t):7.2f}  max {max(t):7.2f} ms")
-ratio = statistics.median(results[0]["times"]) / statistics.median(results[1]["times"])
-print(f"    median ratio {ratio:.3f} (target <= 0.5: {'met' if ratio <= 0.5 else 'NOT met'})")
-PY
+  pair_summary "$work/$file.json"
 done

@@ -66,3 +66,18 @@ in_tree() {
     XDG_DATA_DIRS="$1/system" XDG_CONFIG_DIRS="$1/etc" PATH="$1/bin:/usr/bin:/bin"
   unset XDG_CURRENT_DESKTOP
 }
+
+# pair_summary JSON: of a hyperfine export of two commands, the min, median and max wall
+# time of each and the median ratio of the first to the second (target <= 0.5).
+pair_summary() {
+  python3 - "$1" <<'PY'
+import json, statistics, sys
+results = json.load(open(sys.argv[1]))["results"]
+for r in results:
+    t = [x * 1000 for x in r["times"]]
+    name = " ".join(p.rsplit("/", 1)[-1] for p in r["command"].split(" ")[:3])
+    print(f"    {name:<44} min {min(t):7.2f}  median {statistics.median(t):7.2f}  max {max(t):7.2f} ms")
+ratio = statistics.median(results[0]["times"]) / statistics.median(results[1]["times"])
+print(f"    median ratio {ratio:.3f} (target <= 0.5: {'met' if ratio <= 0.5 else 'NOT met'})")
+PY
+}
