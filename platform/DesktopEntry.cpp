@@ -79,8 +79,8 @@ bool DesktopEntry::parseRaw(std::string_view text, const std::vector<std::string
 bool DesktopEntry::loadRaw(const std::string& path, int folder,
                            const std::vector<std::string_view>& keys, std::string& buffer,
                            std::vector<std::optional<std::string_view>>& values) {
-  const auto text =
-      readSmallFileInto(folder >= 0 ? folder : AT_FDCWD, path, kMaxDesktopEntryBytes, buffer);
+  const auto text = readSmallFileInto(folder >= 0 ? folder : AT_FDCWD, path, kMaxDesktopEntryBytes,
+                                      buffer, ReadCheck::kWhole);
   return text && parseRaw(*text, keys, values);
 }
 

@@ -19,6 +19,10 @@ namespace {
 // every call must not hold a reader for ever.
 constexpr int kMaxInterruptions = 100;
 
+// The room a read starts with when nothing tells the file's size first: most desktop
+// entries fit, so that one read takes the file and a second sees its end.
+constexpr std::size_t kFirstRoom = 64 * 1024;
+
 Status failure(const std::string& path, const std::string& what, int error) {
   const Status::Code code =
       (error == EACCES || error == EPERM) ? kStatusPermissionDenied : kStatusIOError;
@@ -48,7 +52,7 @@ bool FileVersion::operator==(const FileVersion& other) const {
 }
 
 FileRead readWholeFileInto(int folder, const std::string& path, std::size_t maxBytes,
-                           std::string& buffer) {
+                           std::string& buffer, ReadCheck check) {
   FileRead result;
   std::string unstable;  // why the last attempt did not read the file whole
   int interruptions = 0;
@@ -65,24 +69,33 @@ FileRead readWholeFileInto(int folder, const std::string& path, std::size_t maxB
       result.status = failure(path, "cannot be opened", errno);
       return result;
     }
-    struct stat before {};
-    if (::fstat(fd.get(), &before) != 0) {
-      result.status = failure(path, "cannot be examined", errno);
-      return result;
-    }
-    if (!S_ISREG(before.st_mode)) {
+    const auto notRegular = [&] {
       result.status = Status::fileError(kStatusIOError, path, "not a regular file");
-      return result;
-    }
-    const auto size = static_cast<std::size_t>(std::max<off_t>(before.st_size, 0));
-    if (size > maxBytes) {
+    };
+    const auto tooLarge = [&] {
       result.tooLarge = true;
       result.status = Status::fileError(kStatusIOError, path,
                                         "larger than " + std::to_string(maxBytes) + " bytes");
-      return result;
+    };
+    struct stat before {};
+    std::size_t size = 0;  // what fstat promised before the read
+    if (check == ReadCheck::kUnchanged) {
+      if (::fstat(fd.get(), &before) != 0) {
+        result.status = failure(path, "cannot be examined", errno);
+        return result;
+      }
+      if (!S_ISREG(before.st_mode)) {
+        notRegular();
+        return result;
+      }
+      size = static_cast<std::size_t>(std::max<off_t>(before.st_size, 0));
+      if (size > maxBytes) {
+        tooLarge();
+        return result;
+      }
     }
     // Room for one byte more than promised, so that a file that grew is seen to.
-    std::size_t room = std::max(buffer.size(), size + 1);
+    std::size_t room = std::max(buffer.size(), check == ReadCheck::kWhole ? kFirstRoom : size + 1);
     if (buffer.size() < room) buffer.resize(room);
     std::size_t got = 0;
     bool grew = false;
@@ -98,6 +111,10 @@ FileRead readWholeFileInto(int folder, const std::string& path, std::size_t maxB
       const ssize_t n = ::read(fd.get(), buffer.data() + got, room - got);
       if (n < 0) {
         if (errno == EINTR && ++interruptions < kMaxInterruptions) continue;
+        if (errno == EISDIR) {  // only when nothing was examined before the read
+          notRegular();
+          return result;
+        }
         result.status = failure(path, "cannot be read", errno);
         return result;
       }
@@ -109,14 +126,33 @@ FileRead readWholeFileInto(int folder, const std::string& path, std::size_t maxB
       result.status = failure(path, "cannot be examined", errno);
       return result;
     }
-    if (!grew && got == size && FileVersion::of(before) == FileVersion::of(after)) {
+    if (check == ReadCheck::kWhole) {
+      // Only now is it known what was read: a pipe or device under the name is refused
+      // here, having been read no further than the limit.
+      if (!S_ISREG(after.st_mode)) {
+        notRegular();
+        return result;
+      }
+      if (grew || static_cast<std::size_t>(std::max<off_t>(after.st_size, 0)) > maxBytes) {
+        tooLarge();
+        return result;
+      }
+      if (static_cast<off_t>(got) == after.st_size) {
+        result.size = got;
+        result.info = after;
+        return result;
+      }
+    } else if (!grew && got == size && FileVersion::of(before) == FileVersion::of(after)) {
       result.size = got;
       result.info = after;
       return result;
     }
-    unstable = got != size ? "read " + std::to_string(got) + " of the " + std::to_string(size) +
-                                 " bytes it held"
-                           : "it changed while it was read";
+    const std::size_t promised = check == ReadCheck::kWhole
+                                     ? static_cast<std::size_t>(std::max<off_t>(after.st_size, 0))
+                                     : size;
+    unstable = got != promised ? "read " + std::to_string(got) + " of the " +
+                                     std::to_string(promised) + " bytes it held"
+                               : "it changed while it was read";
   }
   result.status = Status::fileError(
       kStatusIOError, path,
@@ -144,8 +180,9 @@ std::optional<std::string> readSmallFileAt(int folder, const std::string& path,
 }
 
 std::optional<std::string_view> readSmallFileInto(int folder, const std::string& path,
-                                                  std::size_t maxBytes, std::string& buffer) {
-  const FileRead read = readWholeFileInto(folder, path, maxBytes, buffer);
+                                                  std::size_t maxBytes, std::string& buffer,
+                                                  ReadCheck check) {
+  const FileRead read = readWholeFileInto(folder, path, maxBytes, buffer, check);
   if (!read.ok()) return std::nullopt;
   return std::string_view(buffer.data(), read.size);
 }

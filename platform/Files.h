@@ -47,14 +47,25 @@ struct FileRead {
   bool missing() const { return error == ENOENT; }
 };
 
+// How a read makes sure it has the file whole.
+enum class ReadCheck {
+  // Every byte fstat promised before the read was read up to the end of the file, and
+  // the file was the same one of the same size and times before and after. For the
+  // files a change is built on (lists), and the caches and databases read once.
+  kUnchanged,
+  // Read up to the end of the file, and fstat after the read says a regular file of
+  // exactly that size. One system call fewer per file, for the thousands of desktop
+  // entries a listing reads: a file cut or grown while it was read is still seen, a
+  // rewrite to the same size in the instant of the read is not.
+  kWhole,
+};
+
 // Reads the regular file at path (relative to the open folder, or AT_FDCWD) whole into
 // buffer, which keeps its size (it only grows) so that a reader of many files reuses
-// it. Succeeds only when every byte fstat promised was read up to the end of the file,
-// and the file was the same one of the same size and times before and after. A file
-// larger than maxBytes, not a regular file, or that cannot be read is refused with the
-// reason (errno text and path).
+// it; succeeds only when check holds. A file larger than maxBytes, not a regular file,
+// or that cannot be read is refused with the reason (errno text and path).
 FileRead readWholeFileInto(int folder, const std::string& path, std::size_t maxBytes,
-                           std::string& buffer);
+                           std::string& buffer, ReadCheck check = ReadCheck::kUnchanged);
 // The same into a string of exactly the file's bytes.
 FileRead readWholeFile(const std::string& path, std::size_t maxBytes, std::string& contents);
 
@@ -72,7 +83,8 @@ std::optional<std::string> readSmallFileAt(int folder, const std::string& path,
 // its size (it only grows), and the answer is a view of its first bytes, valid until
 // the next use of the buffer.
 std::optional<std::string_view> readSmallFileInto(int folder, const std::string& path,
-                                                  std::size_t maxBytes, std::string& buffer);
+                                                  std::size_t maxBytes, std::string& buffer,
+                                                  ReadCheck check = ReadCheck::kUnchanged);
 
 // The path with every link, ".", ".." and "//" resolved (realpath); none when some
 // part of it does not exist or cannot be read.

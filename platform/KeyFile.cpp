@@ -131,21 +131,24 @@ constexpr std::array<KeyByte, 256> kKeyBytes = [] {
 // Whether a line (without its line feed) is a plain key=value line the reader does not
 // want: an ASCII key at the very start of the line, up to its first '='. Such a line is
 // key=value with that key to the full grammar too, so it is passed over without its
-// value being looked at. Anything else is left to the full grammar.
-bool passesOver(std::string_view line, const Wanted& wanted) {
-  if (line.empty()) return false;
+// value being looked at. Anything else is left to the full grammar, and so is a last
+// line without a line feed: the scan of the key relies on the line feed after the line
+// (no plain key byte) to stop it.
+bool passesOver(std::string_view line, bool endsInLineFeed, const Wanted& wanted) {
+  if (line.empty() || !endsInLineFeed) return false;
   const char first = line.front();
   if (first == ' ' || first == '#' || first == '[' || first == '=') return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   bool translation = false;
   std::size_t equals = 0;
-  for (;; ++equals) {
-    if (equals == line.size()) return false;
-    const KeyByte kind = kKeyBytes[static_cast<unsigned char>(line[equals])];
-    if (kind == kKeyCharacter) continue;
-    if (kind == kEquals) break;
-    if (kind == kNoPlainKey) return false;
+  KeyByte kind;
+  for (;;) {
+    while ((kind = kKeyBytes[bytes[equals]]) == kKeyCharacter) ++equals;
+    if (kind != kBracket) break;
     translation = true;
+    ++equals;
   }
+  if (kind != kEquals) return false;
   if (translation && wanted.noTranslation()) return true;
   std::size_t end = equals;
   while (line[end - 1] == ' ') --end;
@@ -175,7 +178,7 @@ bool readKeyFile(std::string_view text, bool strict,
     start = end + 1;
     // Most lines of a real entry are translations no reader asks for: they are passed
     // over by their keys, their values never looked at.
-    if (selection != nullptr && inGroup && passesOver(line, wanted)) continue;
+    if (selection != nullptr && inGroup && passesOver(line, feed != nullptr, wanted)) continue;
     const KeyFileLine parsed = parseKeyFileLine(line);
     using Kind = KeyFileLine::Kind;
     if (parsed.kind == Kind::kBlank || parsed.kind == Kind::kComment) continue;

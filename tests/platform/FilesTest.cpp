@@ -14,20 +14,27 @@ namespace {
 using testsupport::writeFile;
 using testsupport::XdgTree;
 
+constexpr ReadCheck kChecks[] = {ReadCheck::kUnchanged, ReadCheck::kWhole};
+
 TEST(Files, ReadsWholeFilesOfEverySize) {
   XdgTree tree;
-  for (const std::size_t size : {0u, 1u, 16383u, 16384u, 16385u, 1u << 20}) {
-    SCOPED_TRACE(size);
-    std::string text(size, 'x');
-    for (std::size_t i = 0; i < size; i += 97) text[i] = static_cast<char>('a' + i % 26);
-    const std::string path = tree.root() + "/file";
-    writeFile(path, text);
-    std::string got = "left over";
-    const FileRead read = readWholeFile(path, 1u << 20, got);
-    ASSERT_TRUE(read.ok()) << read.status.toString();
-    EXPECT_EQ(got, text);
-    EXPECT_EQ(read.size, size);
-    EXPECT_EQ(static_cast<std::size_t>(read.info.st_size), size);
+  for (const ReadCheck check : kChecks) {
+    // One buffer for every file, as a reader of many files keeps it: a smaller file
+    // after a larger one must not bring the larger one's bytes along.
+    std::string buffer;
+    for (const std::size_t size :
+         {0u, 1u, 16383u, 16384u, 16385u, 65535u, 65536u, 65537u, 1u << 20, 3u}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << ", check " << static_cast<int>(check));
+      std::string text(size, 'x');
+      for (std::size_t i = 0; i < size; i += 97) text[i] = static_cast<char>('a' + i % 26);
+      const std::string path = tree.root() + "/file";
+      writeFile(path, text);
+      const FileRead read = readWholeFileInto(AT_FDCWD, path, 1u << 20, buffer, check);
+      ASSERT_TRUE(read.ok()) << read.status.toString();
+      EXPECT_EQ(std::string_view(buffer).substr(0, read.size), text);
+      EXPECT_EQ(read.size, size);
+      EXPECT_EQ(static_cast<std::size_t>(read.info.st_size), size);
+    }
   }
 }
 
@@ -58,6 +65,13 @@ TEST(Files, RefusesWithTheReason) {
     EXPECT_EQ(read.missing(), c.missing);
     EXPECT_EQ(read.tooLarge, c.tooLarge);
     EXPECT_TRUE(got.empty());
+    // Read first and examined after, the same files are refused for the same reasons.
+    std::string buffer;
+    const FileRead whole = readWholeFileInto(AT_FDCWD, c.path, 100, buffer, ReadCheck::kWhole);
+    EXPECT_FALSE(whole.ok());
+    EXPECT_EQ(whole.status.reason(), c.reason);
+    EXPECT_EQ(whole.missing(), c.missing);
+    EXPECT_EQ(whole.tooLarge, c.tooLarge);
   }
 }
 
