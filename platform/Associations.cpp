@@ -152,40 +152,6 @@ void Associations::readCaches() {
   for (auto& source : *sources_) readCache(source);
 }
 
-const Associations::Tweaks* Associations::tweaksOf(Source& source, const std::string& type) {
-  readCache(source);
-  if (const auto found = source.merged.find(type); found != source.merged.end()) {
-    return found->second.empty() ? nullptr : &found->second;
-  }
-  const auto listed = source.listed.find(type);
-  const auto cached = source.cached.find(type);
-  const auto declared = source.declared.find(type);
-  // Nothing is kept for a type the source does not name: the many types that no
-  // source names must cost no memory per source.
-  if (listed == source.listed.end() && cached == source.cached.end() &&
-      declared == source.declared.end()) {
-    return nullptr;
-  }
-  Tweaks tweaks;
-  if (listed != source.listed.end()) tweaks = listed->second;
-  if (cached != source.cached.end()) {
-    std::vector<Id> items;
-    for (const auto& [offset, length] : cached->second) {
-      items.clear();
-      forEachKeyFileListItem(std::string_view(source.cache).substr(offset, length),
-                             [&](std::string_view id) {
-                               if (isValidDesktopFileId(id)) items.push_back(intern(id));
-                             });
-      expand(tweaks.additions, items, &tweaks.removals);
-    }
-  }
-  if (declared != source.declared.end()) {
-    expand(tweaks.additions, declared->second, &tweaks.removals);
-  }
-  const Tweaks& result = source.merged.emplace(type, std::move(tweaks)).first->second;
-  return result.empty() ? nullptr : &result;
-}
-
 void Associations::load() {
   if (sources_) return;
   sources_.emplace();
@@ -268,21 +234,54 @@ const std::vector<std::size_t>& Associations::sourcesNaming(const std::string& t
 template <typename Take>
 bool Associations::lookup(Source& source, const std::string& type, IdSet& seen, IdSet& blocked,
                           bool& blocks, Take take) {
-  const auto usable = [&](Id id) {
-    return !seen.contains(id) && !blocked.contains(id) && !maskedBefore(id, source.maskedBy);
+  readCache(source);
+  const auto listedIn = source.listed.find(type);
+  const Tweaks* listed = listedIn != source.listed.end() ? &listedIn->second : nullptr;
+  // The source's own removals take from the associations its cache and entries make.
+  const auto removedHere = [&](Id id) {
+    return listed != nullptr && std::find(listed->removals.begin(), listed->removals.end(), id) !=
+                                    listed->removals.end();
   };
-  const Tweaks* found = tweaksOf(source, type);
-  if (found == nullptr) return false;
-  for (const Id id : found->additions) {
-    if (usable(id)) {
-      seen.insert(id);
-      if (take(id)) return true;
+  // Whether take took the ID; an ID seen, blocked or masked is not offered, and an ID
+  // offered is seen, so that one named twice is offered once.
+  const auto offer = [&](Id id) {
+    if (seen.contains(id) || blocked.contains(id) || maskedBefore(id, source.maskedBy)) {
+      return false;
+    }
+    seen.insert(id);
+    return take(id);
+  };
+  if (listed != nullptr) {
+    for (const Id id : listed->additions) {
+      if (offer(id)) return true;
     }
   }
-  for (const Id id : found->removals) {
-    if (usable(id)) {
-      blocked.insert(id);
-      blocks = true;
+  // The cache's values are split as the walk reaches them: a walk that ends at the first
+  // installed application never looks at the rest of a long list.
+  if (const auto cached = source.cached.find(type); cached != source.cached.end()) {
+    for (const auto& [offset, length] : cached->second) {
+      bool taken = false;
+      forEachKeyFileListItem(std::string_view(source.cache).substr(offset, length),
+                             [&](std::string_view item) {
+                               if (!isValidDesktopFileId(item)) return true;
+                               const Id id = intern(item);
+                               taken = !removedHere(id) && offer(id);
+                               return !taken;
+                             });
+      if (taken) return true;
+    }
+  }
+  if (const auto declared = source.declared.find(type); declared != source.declared.end()) {
+    for (const Id id : declared->second) {
+      if (!removedHere(id) && offer(id)) return true;
+    }
+  }
+  if (listed != nullptr) {
+    for (const Id id : listed->removals) {
+      if (!seen.contains(id) && !blocked.contains(id) && !maskedBefore(id, source.maskedBy)) {
+        blocked.insert(id);
+        blocks = true;
+      }
     }
   }
   return false;

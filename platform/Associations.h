@@ -80,8 +80,6 @@ class Associations final {
     // Whether cache and declared are read (see readCache); a source that is no
     // applications folder has neither to read.
     bool cacheRead = true;
-    // The merged associations per type, computed on first use.
-    std::unordered_map<std::string, Tweaks> merged;
   };
   // What is known about one desktop file ID, each asked once.
   struct Known {
@@ -117,8 +115,6 @@ class Associations final {
   // The sources (indexes into sources_, in precedence order) that may name a canonical
   // type: those that do, or every source when there are few.
   const std::vector<std::size_t>& sourcesNaming(const std::string& type) const;
-  // All that the source says about a canonical type; null when it says nothing.
-  const Tweaks* tweaksOf(Source& source, const std::string& type);
   // Appends the items not yet in list and not in excluded.
   void expand(std::vector<Id>& list, const std::vector<Id>& items, const std::vector<Id>* excluded);
   Id intern(std::string_view id);
