@@ -116,12 +116,17 @@ std::optional<TypeName> TypeNames::resolve(std::string_view text, bool familiesA
     return family(text);
   }
   if (const auto mimeType = mimeTypeOfUniformType(text)) return one(std::string(*mimeType));
+  // A type the globs or the magic give is spelled as the database spells it: only an
+  // alias among them needs resolving, not the list of every type.
+  const auto guessed = [&](std::string type) {
+    return TypeName{TypeName::Kind::type, {database_->unalias(type)}};
+  };
   if (const auto path = existingPath(text)) {
     const ContentGuess guess(globs(), magic(), *database_);
-    if (auto type = guess.typeOfFile(*path)) return one(std::move(*type));
+    if (auto type = guess.typeOfFile(*path)) return guessed(std::move(*type));
     return std::nullopt;
   }
-  if (auto type = typeOfName(text)) return one(std::move(*type));
+  if (auto type = typeOfName(text)) return guessed(std::move(*type));
   return std::nullopt;
 }
 
