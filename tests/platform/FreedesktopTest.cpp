@@ -245,6 +245,13 @@ TEST(FreedesktopTest, EffectiveDefaultFollowsTheAssociationRules) {
        "text/plain",
        "b",
        {"b"}},
+      {"a folder's removal takes from its own cache, read as far as the walk goes",
+       {{"system/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=a.desktop;b.desktop;\n"},
+        {"system/applications/mimeapps.list", "[Removed Associations]\ntext/plain=a.desktop;\n"}},
+       "",
+       "text/plain",
+       "b",
+       {"b"}},
       {"added association, removed one, for an alias",
        {{"config/mimeapps.list",
          "[Added Associations]\ntext/x-c=c.desktop;\n[Removed "
