@@ -114,7 +114,7 @@ uninstall:
 	cmake --build $(BUILD) --target uninstall
 
 format:
-	find cmdkit platform vrax quietling tests examples bench fuzz \( -name '*.h' -o -name '*.cpp' \) | xargs clang-format -i
+	find unicode cmdkit platform vrax quietling tests examples bench fuzz \( -name '*.h' -o -name '*.cpp' \) | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD)

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "cmdkit/Text.h"
 #include "platform/DesktopExec.h"
 #include "platform/MimeDatabase.h"
+#include "unicode/Unicode.h"
 
 namespace platform {
 namespace {
@@ -18,7 +18,7 @@ std::string folded(std::string_view text) {
   bool ascii = true;
   for (const unsigned char c : text) ascii = ascii && c < 0x80;
   if (ascii) return lowercase(text);
-  return cmdkit::foldCase(text).value_or(lowercase(text));
+  return unicode::foldCase(text).value_or(lowercase(text));
 }
 
 std::string_view baseName(std::string_view path) {

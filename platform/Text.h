@@ -9,14 +9,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "cmdkit/Text.h"
+#include "unicode/Unicode.h"
 
 namespace platform {
 
 // The text with ASCII capital letters lowercased (MIME types, URL schemes and host names
 // ignore ASCII case).
 std::string lowercase(std::string_view text);
-using cmdkit::asciiLower;
+using unicode::asciiLower;
 // Whether the text holds an ASCII capital letter, that is whether lowercase changes it.
 bool hasAsciiCapital(std::string_view text);
 
