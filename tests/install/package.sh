@@ -17,6 +17,10 @@ bundle_id=$7
 # The tool prints the upstream version: the package's, without an epoch or a revision.
 upstream=${version#*:}
 upstream=${upstream%-*}
+if [ -n "${VRAX_PACKAGE_SKIP:-}" ]; then
+  echo "SKIP: $VRAX_PACKAGE_SKIP"
+  exit $SKIP
+fi
 arch=$(dpkg --print-architecture)
 deb="$build/${package}_${version#*:}_$arch.deb"
 if [ ! -f "$deb" ]; then
