@@ -21,6 +21,12 @@ std::string folded(std::string_view text) {
   return cmdkit::foldCase(text).value_or(lowercase(text));
 }
 
+}  // namespace
+
+std::string foldedName(std::string_view text) { return folded(text); }
+
+namespace {
+
 std::string_view baseName(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);

@@ -37,6 +37,10 @@ const Application* applicationNamed(std::string_view text,
                                     const std::vector<const Application*>& installed,
                                     const NamingContext& context);
 
+// The text as names are compared: case-folded and canonically composed (ASCII letters
+// lowercased alone when the text is not valid UTF-8).
+std::string foldedName(std::string_view text);
+
 // Whether an entry appears in the menus of the current desktops: not NoDisplay, and
 // allowed by OnlyShowIn and NotShowIn (the first current desktop either list names
 // decides; with none named, an entry with OnlyShowIn is not shown).

@@ -502,6 +502,31 @@ Status Freedesktop::launchStatus(const std::string& path, const DesktopEntry& en
                                " comes first in the data folders and would be started instead");
 }
 
+std::optional<Freedesktop::EntryFile> Freedesktop::uninstalledNamed(std::string_view text) {
+  const std::string wanted = foldedName(text);
+  static const std::vector<std::string_view> keys = {"Name", "Exec"};
+  std::optional<EntryFile> byName;
+  std::optional<EntryFile> byProgram;
+  for (std::size_t i = 0; i < index().folderCount(); ++i) {
+    for (const auto& [id, relative] : index().filesOf(i)) {
+      if (index().decidingFolder(id)->folder != i || applications().find(id) != nullptr) continue;
+      EntryFile file{index().pathOf(i, relative), id};
+      const std::string foldedId = foldedName(id);
+      if (foldedId == wanted || foldedName(withoutDesktopSuffix(id)) == wanted) return file;
+      if (byName) continue;
+      const auto entry = DesktopEntry::load(file.path, -1, &keys);
+      if (!entry) continue;
+      if (foldedName(entry->value("Name").value_or("")) == wanted) {
+        byName = std::move(file);
+      } else if (const auto program = entry->execProgram();
+                 program && !byProgram && foldedName(baseName(*program)) == wanted) {
+        byProgram = std::move(file);
+      }
+    }
+  }
+  return byName ? byName : byProgram;
+}
+
 Status Freedesktop::explainApplication(std::string_view text) {
   if (text.empty() || text.find('\0') != std::string_view::npos) return Status();
   // A bundle identifier: the file that decides its ID.
@@ -509,6 +534,12 @@ Status Freedesktop::explainApplication(std::string_view text) {
     if (const auto location = index().decidingFolder(id)) {
       return entryProblem(index().pathOf(location->folder, location->relative), id, dirs_.path);
     }
+  }
+  // An entry that the text would name, were it installed: by its ID in another letter
+  // case, its Name, or its program's file name, as names are matched.
+  if (text.find('/') == std::string_view::npos) {
+    if (auto named = uninstalledNamed(text))
+      return entryProblem(named->path, named->id, dirs_.path);
   }
   // An applications folder that cannot be read may hold the entry.
   if (text.find('/') == std::string_view::npos) {

@@ -92,6 +92,15 @@ class Freedesktop final : public Platform {
   // The content type a text names (TypeNames.h, without families); otherwise the text as
   // a MIME type, as written; none when it is neither, or holds a '*'.
   std::optional<std::string> contentType(std::string_view text);
+  // A desktop entry file and its desktop file ID.
+  struct EntryFile {
+    std::string path;
+    std::string id;
+  };
+  // The entry, among those deciding their ID but not installed, that the text would name
+  // as an installed one is named (ApplicationNames.h): by its ID in any letter case, else
+  // its Name, else its program's file name; none when none does.
+  std::optional<EntryFile> uninstalledNamed(std::string_view text);
   // Bundle::launchStatus of the application entry at path (a real folder path).
   Status launchStatus(const std::string& path, const DesktopEntry& entry);
   // Everything read so far is stale after a change.

@@ -80,6 +80,30 @@ TEST(EntryProblemsTest, NamesWhyAnEntryIsNoApplicationItCouldStart) {
   }
 }
 
+TEST(EntryProblemsTest, ANameFindsTheEntryItWouldNameWereItInstalled) {
+  XdgTree tree;
+  tree.program("editor");
+  tree.write("system/applications/org.example.Mail.desktop",
+             "[Desktop Entry]\nType=Application\nName=Mail Reader\nExec=mail-reader %u\n");
+  tree.write("system/applications/org.example.Gone.desktop",
+             "[Desktop Entry]\nType=Application\nName=Gone\nExec=editor\nHidden=true\n");
+  // An installed entry of that name is never the one explained.
+  tree.write("system/applications/org.example.Other.desktop",
+             "[Desktop Entry]\nType=Application\nName=Mail Reader\nExec=editor\n");
+  const std::string mail = tree.systemApplications() + "/org.example.Mail.desktop";
+  const std::string missing =
+      mail + ": its program \"mail-reader\" is not an executable file in any folder of PATH";
+  Freedesktop platform;
+  EXPECT_EQ(platform.explainApplication("ORG.EXAMPLE.MAIL").toString(), missing);
+  EXPECT_EQ(platform.explainApplication("org.example.mail.desktop").toString(), missing);
+  EXPECT_EQ(platform.explainApplication("mail reader").toString(), missing);
+  EXPECT_EQ(platform.explainApplication("Mail-Reader").toString(), missing);
+  EXPECT_EQ(platform.explainApplication("gone").toString(),
+            tree.systemApplications() +
+                "/org.example.Gone.desktop: it is hidden (Hidden=true), which counts as deleted");
+  EXPECT_TRUE(platform.explainApplication("Nothing Like It").ok());
+}
+
 TEST(EntryProblemsTest, AFileThatCannotBeReadSaysWhy) {
   XdgTree tree;
   // A folder where an entry is expected: reading it fails whoever runs the test.

@@ -548,6 +548,12 @@ TEST_F(EndToEndTest, FailuresAreReportedAndChangeNothing) {
            ": its program \"/usr/bin/thunderbird\" is missing or not an "
            "executable file\n",
        0},
+      {"UninstalledApplicationByName",
+       {"--web", "--app", "Thunderbird"},
+       "",
+       "Veltrane ERROR -10811: Thunderbird is not a valid application.\nvrax: " + thunderbird +
+           ": its program \"/usr/bin/thunderbird\" is missing or not an executable file\n",
+       1},
       {"UnknownName",
        {"--web", "--app", "No Such Browser"},
        "",
