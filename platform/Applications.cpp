@@ -52,9 +52,15 @@ bool Applications::programExists(const std::string& program) {
 std::unique_ptr<Application> Applications::read(std::size_t folder, const std::string& relative) {
   auto& values = values_;
   const int fd = index_.openFolder(folder);
-  const bool read = fd >= 0 ? DesktopEntry::loadRaw(relative, fd, entryKeys_, buffer_, values)
-                            : DesktopEntry::loadRaw(index_.pathOf(folder, relative), -1, entryKeys_,
-                                                    buffer_, values);
+  Status readError;
+  const bool read =
+      fd >= 0 ? DesktopEntry::loadRaw(relative, fd, entryKeys_, buffer_, values, &readError)
+              : DesktopEntry::loadRaw(index_.pathOf(folder, relative), -1, entryKeys_, buffer_,
+                                      values, &readError);
+  if (!readError.ok()) {
+    const std::string path = index_.pathOf(folder, relative);
+    readErrors_[path] = Status::fileError(readError.code(), path, readError.reason());
+  }
   if (!read || values[kType] != "Application" ||
       (values[kHidden] && DesktopEntry::isTrue(*values[kHidden]))) {
     return nullptr;
@@ -89,6 +95,11 @@ std::unique_ptr<Application> Applications::read(std::size_t folder, const std::s
   if (values[kOnlyShowIn]) application->onlyShowIn = splitKeyFileList(*values[kOnlyShowIn]);
   if (values[kNotShowIn]) application->notShowIn = splitKeyFileList(*values[kNotShowIn]);
   return application;
+}
+
+Status Applications::readError(const std::string& path) const {
+  const auto found = readErrors_.find(path);
+  return found == readErrors_.end() ? Status() : found->second;
 }
 
 const Application* Applications::load(std::size_t folder, const std::string& id,

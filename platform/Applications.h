@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/DesktopFileIndex.h"
+#include "platform/Status.h"
 
 namespace platform {
 
@@ -47,6 +48,9 @@ class Applications final {
   const Application* find(const std::string& id);
   // Every installed application: folders in precedence order, IDs in order within one.
   std::vector<const Application*> all();
+  // Why the entry file at path could not be read when it was read for an ID (the
+  // system's reason, with the path); success when it was read, or never.
+  Status readError(const std::string& path) const;
   // The application in the file an ID has in one folder (see DesktopFileIndex::filesOf),
   // whether or not that folder decides the ID; null when it is no installable entry.
   const Application* load(std::size_t folder, const std::string& id, const std::string& relative);
@@ -69,6 +73,8 @@ class Applications final {
   // folder: one file can be listed under two IDs (a symlinked folder).
   std::vector<std::unordered_map<std::string, std::unique_ptr<Application>>> loaded_;
   std::unordered_map<std::string, bool> programs_;
+  // The entry files that could not be read, by path, with why.
+  std::unordered_map<std::string, Status> readErrors_;
 };
 
 }  // namespace platform

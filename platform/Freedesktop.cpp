@@ -532,7 +532,13 @@ Status Freedesktop::explainApplication(std::string_view text) {
   // A bundle identifier: the file that decides its ID.
   for (const auto& id : desktopIds(text)) {
     if (const auto location = index().decidingFolder(id)) {
-      return entryProblem(index().pathOf(location->folder, location->relative), id, dirs_.path);
+      const std::string path = index().pathOf(location->folder, location->relative);
+      // Why it could not be read when it was looked up, before the file as it is now.
+      applications().find(id);
+      if (Status error = applications().readError(path); !error.ok()) {
+        return error.withCode(kLSNotAnApplicationErr);
+      }
+      return entryProblem(path, id, dirs_.path);
     }
   }
   // An entry that the text would name, were it installed: by its ID in another letter
@@ -541,15 +547,10 @@ Status Freedesktop::explainApplication(std::string_view text) {
     if (auto named = uninstalledNamed(text))
       return entryProblem(named->path, named->id, dirs_.path);
   }
-  // An applications folder that cannot be read may hold the entry.
+  // An applications folder that could not be read may hold the entry.
   if (text.find('/') == std::string_view::npos) {
-    for (std::size_t i = 0; i < index().folderCount(); ++i) {
-      const std::string& folder = index().folder(i);
-      const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (!fd && errno != ENOENT && errno != ENOTDIR) {
-        return Status::fileError(kLSNotAnApplicationErr, folder,
-                                 std::string("cannot be listed: ") + std::strerror(errno));
-      }
+    if (Status problem = index().problem(); !problem.ok()) {
+      return problem.withCode(kLSNotAnApplicationErr);
     }
   }
   // A path: the entry there, or the one entry of a bundle folder.

@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "XdgTree.h"
+#include "platform/Applications.h"
+#include "platform/DesktopFileIndex.h"
 #include "platform/EntryProblems.h"
 #include "platform/Freedesktop.h"
 
@@ -122,12 +124,24 @@ TEST(EntryProblemsTest, AFileThatCannotBeReadSaysWhy) {
             tree.root() + "/Two.app: a folder that holds no desktop entry, or more than one");
   EXPECT_EQ(platform.explainApplication(tree.root() + "/fifo-here/pipe.desktop").toString(),
             tree.root() + "/fifo-here/pipe.desktop: neither a file nor a folder");
-  // An applications folder that cannot be listed (a link to itself) may hold the ID.
+  // An entry that could not be read when it was looked up keeps its reason.
+  ASSERT_EQ(::mkfifo((tree.applications() + "/org.example.Pipe.desktop").c_str(), 0600), 0);
+  {
+    DesktopFileIndex index({tree.applications()});
+    Applications applications(index, tree.bin());
+    EXPECT_EQ(applications.find("org.example.Pipe.desktop"), nullptr);
+    const Status error = applications.readError(tree.applications() + "/org.example.Pipe.desktop");
+    EXPECT_FALSE(error.ok());
+    EXPECT_EQ(error.path(), tree.applications() + "/org.example.Pipe.desktop");
+    EXPECT_NE(error.reason(), "");
+    EXPECT_EQ(platform.explainApplication("org.example.Pipe").toString(), error.toString());
+  }
+  // An applications folder that cannot be examined (a link to itself) may hold the ID.
   fs::remove_all(tree.applications());
   fs::create_symlink("applications", tree.applications());
   Freedesktop looped;
   EXPECT_EQ(looped.explainApplication("org.example.Absent").toString(),
-            tree.applications() + ": cannot be listed: Too many levels of symbolic links");
+            tree.applications() + ": cannot be examined: Too many levels of symbolic links");
   fs::remove(tree.applications());
   // Nothing there, nothing known: nothing to add.
   EXPECT_TRUE(platform.explainApplication(tree.root() + "/missing.desktop").ok());
