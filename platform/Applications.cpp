@@ -5,7 +5,9 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/DesktopExec.h"
+#include "platform/EntryProblems.h"
 #include "platform/KeyFile.h"
+#include "platform/Names.h"
 
 namespace platform {
 namespace {
@@ -23,11 +25,12 @@ enum Slot : std::size_t {
   kNoDisplay,
   kOnlyShowIn,
   kNotShowIn,
+  kDBusActivatable,
   kLocalizedNames
 };
 constexpr std::array<std::string_view, kLocalizedNames> kEntryKeys = {
-    "Type",     "Hidden",    "TryExec",    "Exec",     "Name",
-    "MimeType", "NoDisplay", "OnlyShowIn", "NotShowIn"};
+    "Type",     "Hidden",    "TryExec",    "Exec",      "Name",
+    "MimeType", "NoDisplay", "OnlyShowIn", "NotShowIn", "DBusActivatable"};
 
 }  // namespace
 
@@ -91,6 +94,9 @@ std::unique_ptr<Application> Applications::read(std::size_t folder, const std::s
     }
   }
   application->exec = std::move(exec);
+  // Started by its program, or by the bus under its ID (told once the ID is known).
+  application->startable = !application->program.empty();
+  dbusActivatable_ = values[kDBusActivatable] && DesktopEntry::isTrue(*values[kDBusActivatable]);
   application->noDisplay = values[kNoDisplay] && DesktopEntry::isTrue(*values[kNoDisplay]);
   if (values[kOnlyShowIn]) application->onlyShowIn = splitKeyFileList(*values[kOnlyShowIn]);
   if (values[kNotShowIn]) application->notShowIn = splitKeyFileList(*values[kNotShowIn]);
@@ -107,7 +113,11 @@ const Application* Applications::load(std::size_t folder, const std::string& id,
   auto& loaded = loaded_[folder];
   if (const auto found = loaded.find(id); found != loaded.end()) return found->second.get();
   auto application = read(folder, relative);
-  if (application != nullptr) application->id = id;
+  if (application != nullptr) {
+    application->id = id;
+    application->startable = application->startable ||
+                             (dbusActivatable_ && isDBusWellKnownName(withoutDesktopSuffix(id)));
+  }
   return loaded.emplace(id, std::move(application)).first->second.get();
 }
 

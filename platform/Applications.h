@@ -28,8 +28,11 @@ struct Application {
   std::string program;    // the program Exec starts, as written
   std::string mimeTypes;  // the MimeType= value as written (a list, still escaped)
   // What tells a user's application from a helper entry of it.
-  std::string localizedName;            // Name in the current language; "" when untranslated
-  std::string exec;                     // the Exec value, unescaped
+  std::string localizedName;  // Name in the current language; "" when untranslated
+  std::string exec;           // the Exec value, unescaped
+  // Whether the desktop can start it: Exec names a program, or it is D-Bus activatable
+  // (DBusActivatable, and its ID without ".desktop" a well-known bus name).
+  bool startable = true;
   bool noDisplay = false;               // NoDisplay
   std::vector<std::string> onlyShowIn;  // OnlyShowIn
   std::vector<std::string> notShowIn;   // NotShowIn
@@ -69,6 +72,7 @@ class Applications final {
   // What an entry is read into, kept from one entry to the next.
   std::string buffer_;
   std::vector<std::optional<std::string_view>> values_;
+  bool dbusActivatable_ = false;  // of the entry read last
   // The entries read, per folder and ID (null: not installable). Keyed by ID within the
   // folder: one file can be listed under two IDs (a symlinked folder).
   std::vector<std::unordered_map<std::string, std::unique_ptr<Application>>> loaded_;
