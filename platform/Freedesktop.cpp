@@ -1,7 +1,6 @@
 #include "platform/Freedesktop.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -543,12 +542,11 @@ Status Freedesktop::explainApplication(std::string_view text) {
   }
   // An entry that the text would name, were it installed: by its ID in another letter
   // case, its Name, or its program's file name, as names are matched.
+  // Else an applications folder that could not be read may hold the entry.
   if (text.find('/') == std::string_view::npos) {
-    if (auto named = uninstalledNamed(text))
+    if (auto named = uninstalledNamed(text)) {
       return entryProblem(named->path, named->id, dirs_.path);
-  }
-  // An applications folder that could not be read may hold the entry.
-  if (text.find('/') == std::string_view::npos) {
+    }
     if (Status problem = index().problem(); !problem.ok()) {
       return problem.withCode(kLSNotAnApplicationErr);
     }
