@@ -680,6 +680,12 @@ TEST_F(EndToEndTest, EntriesThatWouldNotStartAreRefusedWithTheReason) {
        "Veltrane ERROR -10811: org.example.Silent is not a valid application.\nvrax: " + silent +
            ": " + cannotStart + "\n",
        1},
+      {"NoExecByIdWithSuffix",
+       {"--URL", "web+x", "--app", "org.example.Silent.desktop"},
+       "",
+       "Veltrane ERROR -10811: org.example.Silent.desktop is not a valid application.\nvrax: " +
+           silent + ": " + cannotStart + "\n",
+       1},
       {"NoExecByName",
        {"--URL", "web+x", "--app", "silent"},
        "",
