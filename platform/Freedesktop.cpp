@@ -508,7 +508,8 @@ std::optional<Freedesktop::EntryFile> Freedesktop::uninstalledNamed(std::string_
   std::optional<EntryFile> byProgram;
   for (std::size_t i = 0; i < index().folderCount(); ++i) {
     for (const auto& [id, relative] : index().filesOf(i)) {
-      if (index().decidingFolder(id)->folder != i || applications().find(id) != nullptr) continue;
+      const auto location = index().decidingFolder(id);
+      if (!location || location->folder != i || applications().find(id) != nullptr) continue;
       EntryFile file{index().pathOf(i, relative), id};
       const std::string foldedId = foldedName(id);
       if (foldedId == wanted || foldedName(withoutDesktopSuffix(id)) == wanted) return file;
