@@ -21,6 +21,12 @@ std::string folded(std::string_view text) {
   return unicode::foldCase(text).value_or(lowercase(text));
 }
 
+}  // namespace
+
+std::string foldedName(std::string_view text) { return folded(text); }
+
+namespace {
+
 std::string_view baseName(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -107,12 +113,14 @@ const Application* applicationNamed(std::string_view text,
   if (text.empty()) return nullptr;
   const std::string wanted = folded(text);
   const Application* best = nullptr;
-  // Lower is better: rank, then hidden, then passing options; ties keep the earlier.
-  std::array<int, 3> bestKey{kNoMatch, 0, 0};
+  // Lower is better: rank, then one that cannot be started, then hidden, then passing
+  // options; ties keep the earlier.
+  std::array<int, 4> bestKey{kNoMatch, 0, 0, 0};
   for (const Application* application : installed) {
     const Rank rank = rankOf(*application, wanted);
     if (rank == kNoMatch || rank > bestKey[0]) continue;
-    const std::array<int, 3> key{rank, isShownIn(*application, context.desktops) ? 0 : 1,
+    const std::array<int, 4> key{rank, application->startable ? 0 : 1,
+                                 isShownIn(*application, context.desktops) ? 0 : 1,
                                  execPassesOptions(application->exec) ? 1 : 0};
     if (best == nullptr || key < bestKey) {
       best = application;

@@ -10,8 +10,9 @@
 //   3. the Name of the current language (Name[de_DE], Name[de], ...) equals the text;
 //   4. the file name of the program Exec starts equals the text.
 // Texts are compared ignoring letter case, and precomposed and decomposed spellings of a
-// letter are the same. Within one rank an entry shown in menus (not NoDisplay, and shown
-// in the current desktop by OnlyShowIn and NotShowIn) comes before a hidden one, then an
+// letter are the same. Within one rank an entry the desktop can start (Application::
+// startable) comes before one it cannot, then an entry shown in menus (not NoDisplay, and
+// shown in the current desktop by OnlyShowIn and NotShowIn) before a hidden one, then an
 // entry whose Exec passes no options of its own before one that does, then the earlier
 // in precedence order.
 #pragma once
@@ -36,6 +37,10 @@ struct NamingContext {
 const Application* applicationNamed(std::string_view text,
                                     const std::vector<const Application*>& installed,
                                     const NamingContext& context);
+
+// The text as names are compared: case-folded and canonically composed (ASCII letters
+// lowercased alone when the text is not valid UTF-8).
+std::string foldedName(std::string_view text);
 
 // Whether an entry appears in the menus of the current desktops: not NoDisplay, and
 // allowed by OnlyShowIn and NotShowIn (the first current desktop either list names

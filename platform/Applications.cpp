@@ -5,7 +5,9 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/DesktopExec.h"
+#include "platform/EntryProblems.h"
 #include "platform/KeyFile.h"
+#include "platform/Names.h"
 
 namespace platform {
 namespace {
@@ -23,11 +25,12 @@ enum Slot : std::size_t {
   kNoDisplay,
   kOnlyShowIn,
   kNotShowIn,
+  kDBusActivatable,
   kLocalizedNames
 };
 constexpr std::array<std::string_view, kLocalizedNames> kEntryKeys = {
-    "Type",     "Hidden",    "TryExec",    "Exec",     "Name",
-    "MimeType", "NoDisplay", "OnlyShowIn", "NotShowIn"};
+    "Type",     "Hidden",    "TryExec",    "Exec",      "Name",
+    "MimeType", "NoDisplay", "OnlyShowIn", "NotShowIn", "DBusActivatable"};
 
 }  // namespace
 
@@ -52,9 +55,15 @@ bool Applications::programExists(const std::string& program) {
 std::unique_ptr<Application> Applications::read(std::size_t folder, const std::string& relative) {
   auto& values = values_;
   const int fd = index_.openFolder(folder);
-  const bool read = fd >= 0 ? DesktopEntry::loadRaw(relative, fd, entryKeys_, buffer_, values)
-                            : DesktopEntry::loadRaw(index_.pathOf(folder, relative), -1, entryKeys_,
-                                                    buffer_, values);
+  Status readError;
+  const bool read =
+      fd >= 0 ? DesktopEntry::loadRaw(relative, fd, entryKeys_, buffer_, values, &readError)
+              : DesktopEntry::loadRaw(index_.pathOf(folder, relative), -1, entryKeys_, buffer_,
+                                      values, &readError);
+  if (!readError.ok()) {
+    const std::string path = index_.pathOf(folder, relative);
+    readErrors_[path] = Status::fileError(readError.code(), path, readError.reason());
+  }
   if (!read || values[kType] != "Application" ||
       (values[kHidden] && DesktopEntry::isTrue(*values[kHidden]))) {
     return nullptr;
@@ -85,10 +94,18 @@ std::unique_ptr<Application> Applications::read(std::size_t folder, const std::s
     }
   }
   application->exec = std::move(exec);
+  // Started by its program, or by the bus under its ID (told once the ID is known).
+  application->startable = !application->program.empty();
+  dbusActivatable_ = values[kDBusActivatable] && DesktopEntry::isTrue(*values[kDBusActivatable]);
   application->noDisplay = values[kNoDisplay] && DesktopEntry::isTrue(*values[kNoDisplay]);
   if (values[kOnlyShowIn]) application->onlyShowIn = splitKeyFileList(*values[kOnlyShowIn]);
   if (values[kNotShowIn]) application->notShowIn = splitKeyFileList(*values[kNotShowIn]);
   return application;
+}
+
+Status Applications::readError(const std::string& path) const {
+  const auto found = readErrors_.find(path);
+  return found == readErrors_.end() ? Status() : found->second;
 }
 
 const Application* Applications::load(std::size_t folder, const std::string& id,
@@ -96,7 +113,11 @@ const Application* Applications::load(std::size_t folder, const std::string& id,
   auto& loaded = loaded_[folder];
   if (const auto found = loaded.find(id); found != loaded.end()) return found->second.get();
   auto application = read(folder, relative);
-  if (application != nullptr) application->id = id;
+  if (application != nullptr) {
+    application->id = id;
+    application->startable = application->startable ||
+                             (dbusActivatable_ && isDBusWellKnownName(withoutDesktopSuffix(id)));
+  }
   return loaded.emplace(id, std::move(application)).first->second.get();
 }
 

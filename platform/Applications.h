@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/DesktopFileIndex.h"
+#include "platform/Status.h"
 
 namespace platform {
 
@@ -27,8 +28,11 @@ struct Application {
   std::string program;    // the program Exec starts, as written
   std::string mimeTypes;  // the MimeType= value as written (a list, still escaped)
   // What tells a user's application from a helper entry of it.
-  std::string localizedName;            // Name in the current language; "" when untranslated
-  std::string exec;                     // the Exec value, unescaped
+  std::string localizedName;  // Name in the current language; "" when untranslated
+  std::string exec;           // the Exec value, unescaped
+  // Whether the desktop can start it: Exec names a program, or it is D-Bus activatable
+  // (DBusActivatable, and its ID without ".desktop" a well-known bus name).
+  bool startable = true;
   bool noDisplay = false;               // NoDisplay
   std::vector<std::string> onlyShowIn;  // OnlyShowIn
   std::vector<std::string> notShowIn;   // NotShowIn
@@ -47,6 +51,9 @@ class Applications final {
   const Application* find(const std::string& id);
   // Every installed application: folders in precedence order, IDs in order within one.
   std::vector<const Application*> all();
+  // Why the entry file at path could not be read when it was read for an ID (the
+  // system's reason, with the path); success when it was read, or never.
+  Status readError(const std::string& path) const;
   // The application in the file an ID has in one folder (see DesktopFileIndex::filesOf),
   // whether or not that folder decides the ID; null when it is no installable entry.
   const Application* load(std::size_t folder, const std::string& id, const std::string& relative);
@@ -65,10 +72,13 @@ class Applications final {
   // What an entry is read into, kept from one entry to the next.
   std::string buffer_;
   std::vector<std::optional<std::string_view>> values_;
+  bool dbusActivatable_ = false;  // of the entry read last
   // The entries read, per folder and ID (null: not installable). Keyed by ID within the
   // folder: one file can be listed under two IDs (a symlinked folder).
   std::vector<std::unordered_map<std::string, std::unique_ptr<Application>>> loaded_;
   std::unordered_map<std::string, bool> programs_;
+  // The entry files that could not be read, by path, with why.
+  std::unordered_map<std::string, Status> readErrors_;
 };
 
 }  // namespace platform

@@ -142,10 +142,15 @@ std::optional<std::string> installBundle(const std::string& bundlePath,
   if (ec || bundlePath.empty())
     return failLaunch(error, Status::error(kLSApplicationNotFoundErr, "no bundle path"));
   if (!bundle.has_filename()) bundle = bundle.parent_path();
-  if (!fs::exists(bundle, ec)) {
+  const fs::file_status status = fs::status(bundle, ec);
+  if (ec && status.type() != fs::file_type::not_found) {
+    return failLaunch(error, kLSNotAnApplicationErr, bundle.string(),
+                      "cannot be examined: " + ec.message());
+  }
+  if (!fs::exists(status)) {
     return failLaunch(error, kLSApplicationNotFoundErr, bundle.string(), "does not exist");
   }
-  if (!fs::is_directory(bundle, ec)) {
+  if (!fs::is_directory(status)) {
     return failLaunch(error, kLSNotAnApplicationErr, bundle.string(), "not a bundle folder");
   }
 

@@ -78,10 +78,15 @@ bool DesktopEntry::parseRaw(std::string_view text, const std::vector<std::string
 
 bool DesktopEntry::loadRaw(const std::string& path, int folder,
                            const std::vector<std::string_view>& keys, std::string& buffer,
-                           std::vector<std::optional<std::string_view>>& values) {
-  const auto text = readSmallFileInto(folder >= 0 ? folder : AT_FDCWD, path, kMaxDesktopEntryBytes,
-                                      buffer, ReadCheck::kWhole);
-  return text && parseRaw(*text, keys, values);
+                           std::vector<std::optional<std::string_view>>& values,
+                           Status* readError) {
+  const FileRead read = readWholeFileInto(folder >= 0 ? folder : AT_FDCWD, path,
+                                          kMaxDesktopEntryBytes, buffer, ReadCheck::kWhole);
+  if (!read.ok()) {
+    if (readError != nullptr) *readError = read.status;
+    return false;
+  }
+  return parseRaw(std::string_view(buffer.data(), read.size), keys, values);
 }
 
 bool DesktopEntry::isTrue(std::string_view raw) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/KeyFile.h"
+#include "platform/Status.h"
 
 namespace platform {
 
@@ -37,10 +38,12 @@ class DesktopEntry {
   // entry is none. False when the text is not a desktop entry, as for parse.
   static bool parseRaw(std::string_view text, const std::vector<std::string_view>& keys,
                        std::vector<std::optional<std::string_view>>& values);
-  // The same of a file, read into buffer (see load); the views point into buffer.
+  // The same of a file, read into buffer (see load); the views point into buffer. When
+  // the file cannot be read and readError is given, it is set to why.
   static bool loadRaw(const std::string& path, int folder,
                       const std::vector<std::string_view>& keys, std::string& buffer,
-                      std::vector<std::optional<std::string_view>>& values);
+                      std::vector<std::optional<std::string_view>>& values,
+                      Status* readError = nullptr);
   // Whether a raw value is true as boolean tells.
   static bool isTrue(std::string_view raw);
 

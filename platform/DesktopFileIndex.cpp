@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -104,6 +105,9 @@ class FolderWalk {
   void walk(const std::string& top, std::size_t index, Files& files) {
     visit(top, "", "", 0, index, files);
   }
+  // The first folder that could not be listed, and why; success when none.
+  Status problem;
+
   // After every walk: the folders behind links.
   void followLinks(const std::function<Files&(std::size_t)>& filesOf) {
     while (!links_.empty()) {
@@ -146,13 +150,22 @@ class FolderWalk {
             std::vector<std::string>& folders) {
     const UniqueDir handle(::opendir(path.c_str()));
     DIR* dir = handle.get();
-    if (dir == nullptr) return false;
+    if (dir == nullptr) {
+      if (errno != ENOENT && errno != ENOTDIR) noteFailure(path, errno);
+      return false;
+    }
     struct stat self {};
     if (!recorded && depth > 0 &&
         (::fstat(::dirfd(dir), &self) != 0 || !seen_.insert(identityOf(self)).second)) {
       return false;
     }
-    while (const dirent* item = ::readdir(dir)) {
+    for (;;) {
+      errno = 0;
+      const dirent* item = ::readdir(dir);
+      if (item == nullptr) {
+        if (errno != 0) noteFailure(path, errno);
+        break;
+      }
       const std::string_view name = item->d_name;
       if (name == "." || name == "..") continue;
       if (isEntryName(name)) {
@@ -186,6 +199,13 @@ class FolderWalk {
     return true;
   }
 
+  void noteFailure(const std::string& path, int error) {
+    if (problem.ok()) {
+      problem = Status::fileError(kStatusIOError, path,
+                                  std::string("cannot be listed: ") + std::strerror(error));
+    }
+  }
+
   std::set<Identity> seen_;
   // Folders behind links, waiting until every real folder is read.
   std::map<std::tuple<std::size_t, int, std::string>, Pending> links_;
@@ -208,9 +228,25 @@ void DesktopFileIndex::identifyFolders() {
     struct stat info {};
     // A folder whose path holds a control character would put it into every path of
     // its entries, and so into the listings.
-    folder.present = !hasControlCharacter(folder.path) && ::stat(folder.path.c_str(), &info) == 0 &&
-                     S_ISDIR(info.st_mode) && tops_.insert(identityOf(info)).second;
+    const bool examined = ::stat(folder.path.c_str(), &info) == 0;
+    if (!examined && errno != ENOENT && errno != ENOTDIR) {
+      noteProblem(folder.path, "cannot be examined", errno);
+    }
+    folder.present = !hasControlCharacter(folder.path) && examined && S_ISDIR(info.st_mode) &&
+                     tops_.insert(identityOf(info)).second;
   }
+}
+
+void DesktopFileIndex::noteProblem(const std::string& path, const char* what, int error) {
+  if (problem_.ok()) {
+    problem_ =
+        Status::fileError(kStatusIOError, path, std::string(what) + ": " + std::strerror(error));
+  }
+}
+
+Status DesktopFileIndex::problem() {
+  identifyFolders();
+  return problem_;
 }
 
 void DesktopFileIndex::listAll() {
@@ -223,6 +259,7 @@ void DesktopFileIndex::listAll() {
     if (folders_[i].present) walk.walk(folders_[i].path, i, *folders_[i].files);
   }
   walk.followLinks([this](std::size_t index) -> Files& { return *folders_[index].files; });
+  if (problem_.ok()) problem_ = walk.problem;
   for (auto& folder : folders_) folder.probed.clear();
   firstFolder_.reset();
 }
@@ -253,6 +290,7 @@ int DesktopFileIndex::openFolder(std::size_t index) {
   if (!folder.fd) {
     // Out of file descriptors is for now; a folder that cannot be read stays so.
     folder.unopenable = errno != EMFILE && errno != ENFILE;
+    noteProblem(folder.path, "cannot be opened", errno);
     return -1;
   }
   openFolders_.push_back(index);

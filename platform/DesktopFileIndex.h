@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/Handles.h"
+#include "platform/Status.h"
 
 namespace platform {
 
@@ -59,6 +60,10 @@ class DesktopFileIndex final {
   // The folder, open for reading its files relative to it; -1 when it cannot be opened.
   int openFolder(std::size_t index);
 
+  // The first failure met in examining or opening the folders: a folder that exists but
+  // cannot be read (the system's reason, with the path); success when there was none.
+  Status problem();
+
   // The desktop file ID of a file inside one of the folders; none for a file elsewhere.
   // path must have a real folder (no "..", "//" or symlinked folders); the folders are
   // compared by their real paths too.
@@ -77,6 +82,8 @@ class DesktopFileIndex final {
     // Whether the folder exists and is not one that an earlier folder already is.
     bool present = false;
   };
+  // Keeps the failure as problem(), when it is the first.
+  void noteProblem(const std::string& path, const char* what, int error);
   // Finds which folders exist and which are the same folder as an earlier one.
   void identifyFolders();
   // Lists every folder, each folder on disk once.
@@ -93,6 +100,7 @@ class DesktopFileIndex final {
   std::vector<Folder> folders_;
   std::vector<std::size_t> openFolders_;  // the open folders, in the order opened
   bool identified_ = false;
+  Status problem_;  // see problem()
   bool listed_ = false;
   std::set<Identity> tops_;  // the identities of the present folders
   // Once every folder is listed, made when first asked: the first folder holding each

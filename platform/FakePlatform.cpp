@@ -458,8 +458,27 @@ std::optional<Bundle> FakePlatform::bundleWithPath(std::string_view path) {
       for (const std::string& type : file.entry->types) types += type + ";";
     }
     bundle.infoDictionary = std::move(info);
+    if (file.entry->noProgram) {
+      bundle.launchStatus = Status::fileError(kLSNotAnApplicationErr, std::string(path),
+                                              "its Exec key is missing or empty, so it cannot "
+                                              "be started");
+    }
   }
   return bundle;
+}
+
+Status FakePlatform::explainApplication(std::string_view application) {
+  const auto it = files_.find(application);
+  if (it == files_.end()) return Status();
+  if (!it->second.entry) {
+    return it->second.kind == File::Kind::folder
+               ? Status::fileError(kLSNotAnApplicationErr, std::string(application),
+                                   "a folder that holds no desktop entry, or more than one")
+               : Status::fileError(kLSNotAnApplicationErr, std::string(application),
+                                   "not a desktop entry");
+  }
+  const auto bundle = bundleWithPath(application);
+  return bundle ? bundle->launchStatus : Status();
 }
 
 std::optional<Bundle> FakePlatform::bundleWithURL(const URL& url) {

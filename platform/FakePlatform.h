@@ -36,6 +36,9 @@ class FakePlatform : public Platform {
     std::string exec;                                 // Exec, as written ("edit %U")
     std::optional<std::string> packageType = "APPL";  // none: the entry has no Type
     std::string icon;                                 // an image file, or ""
+    // Names no program to run and is not D-Bus activatable: listed and installed, but
+    // it cannot be started, so it is no application a handler can be.
+    bool noProgram = false;
   };
 
   // A type of the MIME table.
@@ -141,6 +144,9 @@ class FakePlatform : public Platform {
   std::string iconForFile(std::string_view path) override;
   std::optional<RunningApplication> launchApplicationAtURL(const URL& url, unsigned options,
                                                            Status* error) override;
+  // For the path of a file that is no entry, or an entry that cannot be started, why;
+  // success otherwise (the registry keeps no entries it did not install).
+  Status explainApplication(std::string_view application) override;
   std::optional<Bundle> bundleWithPath(std::string_view path) override;
   std::optional<Bundle> bundleWithURL(const URL& url) override;
   Bundle mainBundle() override;

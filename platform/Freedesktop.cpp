@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/ApplicationNames.h"
 #include "platform/BundleInstaller.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DesktopExec.h"
+#include "platform/EntryProblems.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
 #include "platform/InstallLayout.h"
@@ -223,6 +226,11 @@ std::optional<std::vector<std::string>> Freedesktop::LSCopyAllRoleHandlersForCon
 }
 
 Status Freedesktop::setDefaults(std::span<const std::string> mimeTypes, std::string_view bundleID) {
+  // A list other programs do not read is not changed: they take a relative folder from
+  // their own working folder, where this one ignores it.
+  if (const auto problem = dirs_.relativeVariableProblem()) {
+    return Status::error(kLSUnknownErr, *problem);
+  }
   // The installed application's ID; else the ID as given, to be refused or read back.
   const auto ids = desktopIds(bundleID);
   const Application* application = installed(bundleID);
@@ -427,6 +435,9 @@ std::optional<RunningApplication> Freedesktop::launchApplicationAtURL(const URL&
     return fail(Status::fileError(kLSApplicationNotFoundErr, url.absoluteString(),
                                   "not the location of an application"));
   }
+  if (const auto problem = dirs_.relativeVariableProblem()) {
+    return fail(Status::error(kLSUnknownErr, *problem));
+  }
   const std::string applicationsFolder = dirs_.dataHome + "/applications";
   const auto id = installBundle(url.path(), applicationsFolder, error);
   if (!id) return std::nullopt;
@@ -468,7 +479,102 @@ std::optional<Bundle> Freedesktop::bundleWithPath(std::string_view text) {
   const std::string id = index().idOfFile(*entryFile).value_or(baseName(*entryFile));
   bundle.infoDictionary = infoDictionaryOf(*entry, id);
   bundle.bundleIdentifier = withoutSuffix(id);
+  if (entry->value("Type") == "Application") bundle.launchStatus = launchStatus(*entryFile, *entry);
   return bundle;
+}
+
+Status Freedesktop::launchStatus(const std::string& path, const DesktopEntry& entry) {
+  const auto id = index().idOfFile(path);
+  if (auto problem = startProblem(entry, id.value_or(baseName(path)))) {
+    return Status::fileError(kLSNotAnApplicationErr, path, *problem);
+  }
+  // An entry inside an applications folder is started only when it is the file its ID
+  // names: the first folder holding the ID decides, whatever later folders hold.
+  if (!id) return Status();
+  const auto location = index().decidingFolder(*id);
+  if (!location) return Status();
+  const std::string decider = index().pathOf(location->folder, location->relative);
+  const auto real = realPath(path);
+  if (real && realPath(decider) == real) return Status();
+  return Status::fileError(kLSNotAnApplicationErr, path,
+                           "not the entry installed as " + *id + ": " + decider +
+                               " comes first in the data folders and would be started instead");
+}
+
+std::optional<Freedesktop::EntryFile> Freedesktop::uninstalledNamed(std::string_view text) {
+  const std::string wanted = foldedName(text);
+  static const std::vector<std::string_view> keys = {"Name", "Exec"};
+  std::optional<EntryFile> byName;
+  std::optional<EntryFile> byProgram;
+  for (std::size_t i = 0; i < index().folderCount(); ++i) {
+    for (const auto& [id, relative] : index().filesOf(i)) {
+      const auto location = index().decidingFolder(id);
+      if (!location || location->folder != i || applications().find(id) != nullptr) continue;
+      EntryFile file{index().pathOf(i, relative), id};
+      const std::string foldedId = foldedName(id);
+      if (foldedId == wanted || foldedName(withoutDesktopSuffix(id)) == wanted) return file;
+      if (byName) continue;
+      const auto entry = DesktopEntry::load(file.path, -1, &keys);
+      if (!entry) continue;
+      if (foldedName(entry->value("Name").value_or("")) == wanted) {
+        byName = std::move(file);
+      } else if (const auto program = entry->execProgram();
+                 program && !byProgram && foldedName(baseName(*program)) == wanted) {
+        byProgram = std::move(file);
+      }
+    }
+  }
+  return byName ? byName : byProgram;
+}
+
+Status Freedesktop::explainApplication(std::string_view text) {
+  if (text.empty() || text.find('\0') != std::string_view::npos) return Status();
+  // A bundle identifier: the file that decides its ID.
+  for (const auto& id : desktopIds(text)) {
+    if (const auto location = index().decidingFolder(id)) {
+      const std::string path = index().pathOf(location->folder, location->relative);
+      // Why it could not be read when it was looked up, before the file as it is now.
+      applications().find(id);
+      if (Status error = applications().readError(path); !error.ok()) {
+        return error.withCode(kLSNotAnApplicationErr);
+      }
+      return entryProblem(path, id, dirs_.path);
+    }
+  }
+  // An entry that the text would name, were it installed: by its ID in another letter
+  // case, its Name, or its program's file name, as names are matched.
+  // Else an applications folder that could not be read may hold the entry.
+  if (text.find('/') == std::string_view::npos) {
+    if (auto named = uninstalledNamed(text)) {
+      return entryProblem(named->path, named->id, dirs_.path);
+    }
+    if (Status problem = index().problem(); !problem.ok()) {
+      return problem.withCode(kLSNotAnApplicationErr);
+    }
+  }
+  // A path: the entry there, or the one entry of a bundle folder.
+  std::string path = realFolderPath(absolutePath(text));
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Status();
+    return Status::fileError(kLSNotAnApplicationErr, path,
+                             std::string("cannot be examined: ") + std::strerror(errno));
+  }
+  if (S_ISDIR(info.st_mode)) {
+    const auto entry = soleEntryIn(path);
+    if (!entry) {
+      return Status::fileError(kLSNotAnApplicationErr, path,
+                               "a folder that holds no desktop entry, or more than one");
+    }
+    path = *entry;
+  } else if (!S_ISREG(info.st_mode)) {
+    return Status::fileError(kLSNotAnApplicationErr, path, "neither a file nor a folder");
+  }
+  const std::string id = index().idOfFile(path).value_or(baseName(path));
+  Status problem = entryProblem(path, id, dirs_.path);
+  if (!problem.ok()) return problem;
+  const auto bundle = bundleWithPath(path);
+  return bundle ? bundle->launchStatus : Status();
 }
 
 std::optional<Bundle> Freedesktop::bundleWithURL(const URL& url) {

@@ -15,6 +15,7 @@
 
 #include "platform/Applications.h"
 #include "platform/Associations.h"
+#include "platform/DesktopEntry.h"
 #include "platform/DesktopFileIndex.h"
 #include "platform/MimeDatabase.h"
 #include "platform/Platform.h"
@@ -59,6 +60,7 @@ class Freedesktop final : public Platform {
   std::string iconForFile(std::string_view path) override;
   std::optional<RunningApplication> launchApplicationAtURL(const URL& url, unsigned options,
                                                            Status* error) override;
+  Status explainApplication(std::string_view application) override;
   std::optional<Bundle> bundleWithPath(std::string_view path) override;
   std::optional<Bundle> bundleWithURL(const URL& url) override;
   Bundle mainBundle() override;
@@ -90,6 +92,17 @@ class Freedesktop final : public Platform {
   // The content type a text names (TypeNames.h, without families); otherwise the text as
   // a MIME type, as written; none when it is neither, or holds a '*'.
   std::optional<std::string> contentType(std::string_view text);
+  // A desktop entry file and its desktop file ID.
+  struct EntryFile {
+    std::string path;
+    std::string id;
+  };
+  // The entry, among those deciding their ID but not installed, that the text would name
+  // as an installed one is named (ApplicationNames.h): by its ID in any letter case, else
+  // its Name, else its program's file name; none when none does.
+  std::optional<EntryFile> uninstalledNamed(std::string_view text);
+  // Bundle::launchStatus of the application entry at path (a real folder path).
+  Status launchStatus(const std::string& path, const DesktopEntry& entry);
   // Everything read so far is stale after a change.
   void forget();
 

@@ -55,6 +55,11 @@ struct Bundle {
   URL bundleURL;
   std::string bundlePath;
   std::optional<URL> resourceURL;  // the folder of a "Name.app" bundle; none otherwise
+  // Whether opening something with the application of bundleIdentifier would start this
+  // entry: success, or (kLSNotAnApplicationErr) why not: it names no program to run and
+  // is not D-Bus activatable, or another entry with its ID comes first in the data
+  // folders and would be started instead.
+  Status launchStatus;
 };
 
 struct RunningApplication {
@@ -113,6 +118,14 @@ class Platform {
   // once, detached. Sets error (when given) and answers none when that fails.
   virtual std::optional<RunningApplication> launchApplicationAtURL(const URL& url, unsigned options,
                                                                    Status* error) = 0;
+
+  // Why an application text (a bundle identifier, or the path of a desktop entry or a
+  // bundle) names no application that can be made a handler, as far as the files tell:
+  // the entry that decides the identifier, or the file at the path, and why it is no
+  // installed application the desktop can start (unreadable, no desktop entry, hidden, a
+  // program not found, no program at all). Success when nothing more is known: no entry
+  // has that identifier, nothing is at that path.
+  virtual Status explainApplication(std::string_view application) = 0;
 
   // Bundles.
   virtual std::optional<Bundle> bundleWithPath(std::string_view path) = 0;

@@ -40,6 +40,8 @@ std::string directory(const char* name, const std::string& fallback) {
   return fallback;
 }
 
+bool isRelative(const std::string& path) { return !path.empty() && path.front() != '/'; }
+
 std::vector<std::string> directoryList(const char* name, std::vector<std::string> fallback) {
   const auto value = environment(name);
   if (!value || value->empty()) return fallback;
@@ -74,6 +76,22 @@ std::string homeFolder() {
 
 XdgDirs XdgDirs::fromEnvironment() {
   XdgDirs dirs;
+  bool homeDerived = false;
+  for (const char* name :
+       {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+    const auto value = environment(name);
+    const bool isHome = std::string_view(name).ends_with("_HOME");
+    if (isHome && (!value || !value->starts_with('/'))) homeDerived = true;
+    if (!value) continue;
+    const bool relative =
+        isHome ? isRelative(*value)
+               : std::ranges::any_of(split(*value, ':'),
+                                     [](const std::string& part) { return isRelative(part); });
+    if (relative) dirs.relativeVariables.emplace_back(name, *value);
+  }
+  if (const auto home = environment("HOME"); home && homeDerived && isRelative(*home)) {
+    dirs.relativeVariables.emplace_back("HOME", *home);
+  }
   dirs.home = withoutTrailingSlashes(homeFolder());
   const std::string base = dirs.home == "/" ? "" : dirs.home;
   dirs.configHome = withoutTrailingSlashes(directory("XDG_CONFIG_HOME", base + "/.config"));
@@ -100,6 +118,14 @@ XdgDirs XdgDirs::fromEnvironment() {
   dirs.languages = localeKeys(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
                               std::getenv("LC_MESSAGES"), std::getenv("LANG"));
   return dirs;
+}
+
+std::optional<std::string> XdgDirs::relativeVariableProblem() const {
+  if (relativeVariables.empty()) return std::nullopt;
+  const auto& [name, value] = relativeVariables.front();
+  const bool list = name.ends_with("_DIRS");
+  return name + (list ? " holds a relative path (\"" : " is a relative path (\"") + value +
+         "\"); other programs would read a different list, so the change is not made";
 }
 
 std::vector<std::string> XdgDirs::allDataDirs() const {

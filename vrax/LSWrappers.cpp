@@ -34,6 +34,11 @@ Status acceptBundle(const Bundle& bundle, bool acceptFinder, std::optional<std::
   bool accepted = *type == kApplicationPackageType || (acceptFinder && *type == kFinderPackageType);
   if (!accepted || !bundle.bundleIdentifier)
     return LSWrappers::LSErrors(LSWrappers::LSErrors::notAnApp).status();
+  // An entry the desktop would not start (it names no program, or another entry with its
+  // ID comes first) is no application a handler can be.
+  if (!bundle.launchStatus.ok()) {
+    return bundle.launchStatus.withCode(LSWrappers::LSErrors::notAnApp);
+  }
   bundleID = *bundle.bundleIdentifier;
   return Status();
 }
@@ -74,10 +79,22 @@ Status LSWrappers::getBundleID(std::string_view application, std::optional<std::
     return LSErrors(LSErrors::noError).status();
   }
   auto& system = services();
+  // A failure says, where the files tell, why the text names no application: the entry
+  // found and why it cannot be one.
+  const auto explained = [&](Status status, std::string_view about) {
+    if (status.ok() || !status.reason().empty()) return status;
+    const Status why = system.explainApplication(about);
+    return why.ok() ? status : why.withCode(status.code());
+  };
+  const auto failure = [&](LSErrors error, std::string_view about) {
+    return explained(error.status(), about);
+  };
   if (auto path = system.absolutePathForAppBundleWithIdentifier(application)) {
     // The identifier the application carries: the text may name it in another spelling
     // (a desktop file ID with its ".desktop" suffix names the same application).
     auto bundle = system.bundleWithPath(*path);
+    if (bundle && !bundle->launchStatus.ok())
+      return bundle->launchStatus.withCode(LSErrors::notAnApp);
     bundleID =
         bundle && bundle->bundleIdentifier ? *bundle->bundleIdentifier : std::string(application);
     return LSErrors(LSErrors::noError).status();
@@ -85,25 +102,24 @@ Status LSWrappers::getBundleID(std::string_view application, std::optional<std::
   if (auto path = system.fullPathForApplication(application)) {
     auto bundle = system.bundleWithPath(*path);
     if (!bundle) {
-      return LSErrors(system.fileExistsAtPath(application) ? LSErrors::notAnApp
-                                                           : LSErrors::appNotFound)
-          .status();
+      return failure(
+          system.fileExistsAtPath(application) ? LSErrors::notAnApp : LSErrors::appNotFound, *path);
     }
-    return acceptBundle(*bundle, /*acceptFinder=*/true, bundleID);
+    return explained(acceptBundle(*bundle, /*acceptFinder=*/true, bundleID), *path);
   }
   if (auto bundle = system.bundleWithPath(application)) {
-    return acceptBundle(*bundle, /*acceptFinder=*/false, bundleID);
+    return explained(acceptBundle(*bundle, /*acceptFinder=*/false, bundleID), application);
   }
-  if (system.fileExistsAtPath(application)) return LSErrors(LSErrors::notAnApp).status();
+  if (system.fileExistsAtPath(application)) return failure(LSErrors::notAnApp, application);
   auto url = URL::parse(application);
-  if (!url) return LSErrors(LSErrors::notAnApp).status();
+  if (!url) return failure(LSErrors::notAnApp, application);
   if (url->path().empty())
     return LSErrors(url->isFileURL() ? LSErrors::defaultErr : LSErrors::invalidFileURL).status();
-  if (!url->isFileURL()) return LSErrors(LSErrors::notAnApp).status();
+  if (!url->isFileURL()) return failure(LSErrors::notAnApp, application);
   if (!system.fileExistsAtPath(url->path())) return LSErrors(LSErrors::appNotFound).status();
   auto bundle = system.bundleWithURL(*url);
-  if (!bundle) return LSErrors(LSErrors::notAnApp).status();
-  return acceptBundle(*bundle, /*acceptFinder=*/false, bundleID);
+  if (!bundle) return failure(LSErrors::notAnApp, url->path());
+  return explained(acceptBundle(*bundle, /*acceptFinder=*/false, bundleID), url->path());
 }
 
 std::optional<std::string> LSWrappers::packageType(const Bundle& bundle, Status& status) {
@@ -123,6 +139,10 @@ Status LSWrappers::ensureRegistered(std::string_view bundleID) {
   auto& system = services();
   auto isKnown = [&] {
     if (system.LSCopyApplicationURLsForBundleIdentifier(bundleID)) return Status();
+    // The entry with the ID, when there is one, and why it is not installed.
+    if (const Status why = system.explainApplication(bundleID); !why.ok()) {
+      return why.withCode(LSErrors::appNotFound);
+    }
     return Status::error(LSErrors::appNotFound,
                          "no application " + std::string(bundleID) + " is installed");
   };

@@ -61,7 +61,9 @@ class LSWrappers {
 
   // Turns an application text (bundle identifier, name, path, file URL or "None") into a
   // bundle identifier. Answers success and writes the identifier into bundleID, or answers
-  // a failure and leaves bundleID untouched.
+  // a failure and leaves bundleID untouched; the failure's reason says, where the files
+  // tell, why the entry found is no application (Platform::explainApplication). An entry
+  // the desktop would not start (Bundle::launchStatus) is no application, however named.
   static Status getBundleID(std::string_view application, std::optional<std::string>& bundleID);
   // Success when the registry knows the application, registering the placeholder first
   // (by locating and launching it) when it is the one asked for and not yet known, or

@@ -27,8 +27,12 @@ void SetCommand::execute(const cmdkit::CommandArguments& /*arguments*/) {
 
   status_ = LSWrappers::getBundleID(inApplication_, bundleID_);
   if (!status_.ok()) {
-    throw cmdkit::CLIError::error(
-        LSErrors::fromStatus(status_.code()).message(inApplication_, target));
+    const std::string message =
+        LSErrors::fromStatus(status_.code()).message(inApplication_, target);
+    if (status_.toString().empty()) throw cmdkit::CLIError::error(message);
+    // The message, then why: the entry found and why it is no application.
+    writeStandardError(message + "\n" + "vrax: " + status_.toString() + "\n");
+    throw cmdkit::CLIError::emptyError();
   }
 
   if (kind_ == "URL" && contentType_) {

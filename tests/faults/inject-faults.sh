@@ -5,9 +5,9 @@
 # reads and writes that make no progress. Every run must end in one of the outcomes a
 # user may see:
 #   SUCCESS  with every list exactly as the change intends;
-#   ERROR    with every list byte for byte as it was, or with a reason saying that a
-#            list could not be put back and how it stands (then it holds the old or the
-#            new bytes, nothing else);
+#   ERROR    with a reason line ("vrax: ...") on standard error, and every list byte for
+#            byte as it was, or with a reason saying that a list could not be put back
+#            and how it stands (then it holds the old or the new bytes, nothing else);
 # and never: a torn, emptied or cut list, a file or folder left behind, an uncaught
 # exception, a crash or a hang.
 #
@@ -130,7 +130,10 @@ run_one() {
       class=BAD_SUCCESS
     fi
   elif printf "%s" "$out$err" | grep -q "ERROR"; then
-    if diff -r -q "$dir" "$work/$scenario.before" >/dev/null; then
+    if ! printf '%s' "$err" | grep -q '^vrax: .'; then
+      # Every failure says why, on a line of its own after the message.
+      class=ERROR_WITHOUT_REASON
+    elif diff -r -q "$dir" "$work/$scenario.before" >/dev/null; then
       class=ERROR_UNCHANGED
     elif same_lists "$dir" "$work/$scenario.before"; then
       class=LEFTOVER

@@ -118,7 +118,7 @@ TEST_F(FixtureNamesTest, NamesOfTheCurrentLanguage) {
 }
 
 // Two or three entries of one name in a hand-made tree, resolved in a desktop.
-TEST(ApplicationNamesTest, RanksThenVisibilityThenOptionsThenPrecedence) {
+TEST(ApplicationNamesTest, RanksThenStartingThenVisibilityThenOptionsThenPrecedence) {
   static const struct {
     const char* what;
     std::vector<std::pair<std::string, std::string>> entries;  // ID, keys after [Desktop Entry]
@@ -147,6 +147,17 @@ TEST(ApplicationNamesTest, RanksThenVisibilityThenOptionsThenPrecedence) {
        nullptr,
        "de_DE.UTF-8",
        "b"},
+      {"one that starts beats one with no program",
+       {{"a", "Name=Files\n"}, {"b", "Name=Files\nExec=tool --x\nNoDisplay=true\n"}},
+       nullptr,
+       nullptr,
+       "b"},
+      {"a D-Bus activatable one starts",
+       {{"org.example.A", "Name=Files\nDBusActivatable=true\n"},
+        {"org.example.B", "Name=Files\nExec=tool --x\nNoDisplay=true\n"}},
+       nullptr,
+       nullptr,
+       "org.example.A"},
       {"visible beats no options",
        {{"a", "Name=Files\nExec=tool\nOnlyShowIn=KDE;\n"},
         {"b", "Name=Files\nExec=tool --x\nNotShowIn=KDE;\n"}},

@@ -216,6 +216,11 @@ TEST(BundleInstaller, RefusesWhatIsNoBundle) {
   Status error;
   EXPECT_FALSE(installBundle(tree.root() + "/file.app", tree.applications(), &error));
   EXPECT_EQ(error.code(), kLSNotAnApplicationErr);
+  // A bundle that cannot be examined (a link to itself) is not called missing.
+  std::filesystem::create_symlink("Loop.app", tree.root() + "/Loop.app");
+  EXPECT_FALSE(installBundle(tree.root() + "/Loop.app", tree.applications(), &error));
+  EXPECT_EQ(error.toString(),
+            tree.root() + "/Loop.app: cannot be examined: Too many levels of symbolic links");
 }
 
 // The program runs in a session of its own while spawnDetached has long returned, and

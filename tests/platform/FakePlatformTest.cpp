@@ -139,6 +139,30 @@ TEST_F(Agreement, SameRegistrySameAnswers) {
   expectSameAnswers(real);
 }
 
+// An entry that names no program: installed and listed by both, and by both refused as
+// one the desktop could start, for the same reason.
+TEST_F(Agreement, AnEntryWithoutAProgramIsListedButCannotStart) {
+  tree.write("system/applications/silent.desktop",
+             "[Desktop Entry]\nType=Application\nName=Silent\n");
+  FakePlatform::Entry silent("silent", "Silent");
+  silent.noProgram = true;
+  fake.install(path("silent"), silent);
+  Freedesktop real;
+  expectSameAnswers(real);
+  const auto fakeBundle = fake.bundleWithPath(path("silent"));
+  const auto realBundle = real.bundleWithPath(path("silent"));
+  ASSERT_TRUE(fakeBundle && realBundle);
+  EXPECT_EQ(realBundle->launchStatus.code(), kLSNotAnApplicationErr);
+  EXPECT_EQ(fakeBundle->launchStatus.code(), realBundle->launchStatus.code());
+  EXPECT_EQ(fakeBundle->launchStatus.toString(), realBundle->launchStatus.toString());
+  EXPECT_EQ(fake.explainApplication(path("silent")).toString(),
+            real.explainApplication(path("silent")).toString());
+  for (const App& app : kApps) {
+    EXPECT_TRUE(fake.bundleWithPath(path(app.id))->launchStatus.ok()) << app.id;
+    EXPECT_TRUE(real.bundleWithPath(path(app.id))->launchStatus.ok()) << app.id;
+  }
+}
+
 TEST_F(Agreement, SameChangesSameAnswers) {
   Freedesktop real;
   const struct {

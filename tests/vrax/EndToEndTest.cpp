@@ -544,8 +544,16 @@ TEST_F(EndToEndTest, FailuresAreReportedAndChangeNothing) {
       {"UninstalledApplication",
        {"--web", "--app", thunderbird},
        "Veltrane ERROR -10814: No application found for thunderbird\n",
-       "vrax: no application thunderbird is installed\n",
+       "vrax: " + thunderbird +
+           ": its program \"/usr/bin/thunderbird\" is missing or not an "
+           "executable file\n",
        0},
+      {"UninstalledApplicationByName",
+       {"--web", "--app", "Thunderbird"},
+       "",
+       "Veltrane ERROR -10811: Thunderbird is not a valid application.\nvrax: " + thunderbird +
+           ": its program \"/usr/bin/thunderbird\" is missing or not an executable file\n",
+       1},
       {"UnknownName",
        {"--web", "--app", "No Such Browser"},
        "",
@@ -569,17 +577,29 @@ TEST_F(EndToEndTest, FailuresAreReportedAndChangeNothing) {
       {"LinkEntry",
        {"--web", "--app", home + "/site.desktop"},
        "",
-       "Veltrane ERROR -10811: " + home + "/site.desktop is not a valid application.\n",
+       "Veltrane ERROR -10811: " + home +
+           "/site.desktop is not a valid application.\n"
+           "vrax: " +
+           home + "/site.desktop: its Type is Link, not Application\n",
        1},
       {"EntryWithoutType",
        {"--URL", "web+x", "--app", home + "/untyped.desktop"},
        "",
-       "Veltrane ERROR -67857: " + home + "/untyped.desktop is not a valid Package.\n",
+       "Veltrane ERROR -67857: " + home +
+           "/untyped.desktop is not a valid Package.\n"
+           "vrax: " +
+           home + "/untyped.desktop: it has no Type key, so it is no application\n",
        1},
       {"PlainFile",
        {"--web", "--app", home + "/notes.txt"},
        "",
-       "Veltrane ERROR -10811: " + home + "/notes.txt is not a valid application.\n",
+       "Veltrane ERROR -10811: " + home +
+           "/notes.txt is not a valid application.\n"
+           "vrax: " +
+           home +
+           "/notes.txt: not a desktop entry: it does not start with a [Desktop Entry] group, or "
+           "holds a NUL byte or a line that is neither a group header, key=value, a comment nor "
+           "blank\n",
        1},
       {"FileURLToNothing",
        {"--UTI", "text/plain", "--app", "file:///nonexistent/x.desktop"},
@@ -589,7 +609,10 @@ TEST_F(EndToEndTest, FailuresAreReportedAndChangeNothing) {
       {"FileURLToLink",
        {"--web", "--app", "file://" + home + "/site.desktop"},
        "",
-       "Veltrane ERROR -10811: file://" + home + "/site.desktop is not a valid application.\n",
+       "Veltrane ERROR -10811: file://" + home +
+           "/site.desktop is not a valid application.\n"
+           "vrax: " +
+           home + "/site.desktop: its Type is Link, not Application\n",
        1},
       {"URLWithEmptyPath",
        {"--web", "--app", "mailto:"},
@@ -627,6 +650,128 @@ TEST_F(EndToEndTest, FailuresAreReportedAndChangeNothing) {
     EXPECT_EQ(readFile(tree.userList().string()), list) << c.name;
   }
   EXPECT_EQ(tree.gioDefault("x-scheme-handler/http"), "org.kde.falkon.desktop");
+}
+
+// Entries the desktop would not start are no applications to choose, however they are
+// named: one that names no program (but is still listed, as GIO lists it), one another
+// folder's entry shadows, one that is hidden. The reason follows the message.
+TEST_F(EndToEndTest, EntriesThatWouldNotStartAreRefusedWithTheReason) {
+  const fs::path user = tree.root() / "data/applications";
+  const std::string silent = (user / "org.example.Silent.desktop").string();
+  writeFile(silent,
+            "[Desktop Entry]\nType=Application\nName=Silent\nMimeType=x-scheme-handler/web+x;\n"
+            "[Desktop Action new]\nExec=gedit\n");
+  writeFile((user / "org.example.Bus.desktop").string(),
+            "[Desktop Entry]\nType=Application\nName=Bus\nDBusActivatable=true\n");
+  writeFile((user / "hidden.desktop").string(),
+            "[Desktop Entry]\nType=Application\nName=Gone\nExec=gedit\nHidden=true\n");
+  // The user's own Falkon comes first; the system's is not the one that would start.
+  const std::string falkon = (user / "org.kde.falkon.desktop").string();
+  writeFile(falkon, readFile(tree.entry("org.kde.falkon")));
+  const std::string cannotStart = "its Exec key is missing or empty, so it cannot be started";
+  const std::string list =
+      "[Default Applications]\nx-scheme-handler/web+x=org.kde.falkon.desktop;\n";
+  writeFile(tree.userList().string(), list);
+
+  const FailureCase cases[] = {
+      {"NoExecById",
+       {"--URL", "web+x", "--app", "org.example.Silent"},
+       "",
+       "Veltrane ERROR -10811: org.example.Silent is not a valid application.\nvrax: " + silent +
+           ": " + cannotStart + "\n",
+       1},
+      {"NoExecByIdWithSuffix",
+       {"--URL", "web+x", "--app", "org.example.Silent.desktop"},
+       "",
+       "Veltrane ERROR -10811: org.example.Silent.desktop is not a valid application.\nvrax: " +
+           silent + ": " + cannotStart + "\n",
+       1},
+      {"NoExecByName",
+       {"--URL", "web+x", "--app", "silent"},
+       "",
+       "Veltrane ERROR -10811: silent is not a valid application.\nvrax: " + silent + ": " +
+           cannotStart + "\n",
+       1},
+      {"NoExecByPath",
+       {"--URL", "web+x", "--app", silent},
+       "",
+       "Veltrane ERROR -10811: " + silent + " is not a valid application.\nvrax: " + silent + ": " +
+           cannotStart + "\n",
+       1},
+      {"NoExecByURL",
+       {"--URL", "web+x", "--app", "file://" + silent},
+       "",
+       "Veltrane ERROR -10811: file://" + silent + " is not a valid application.\nvrax: " + silent +
+           ": " + cannotStart + "\n",
+       1},
+      {"ShadowedPath",
+       {"--URL", "web+x", "--app", tree.entry("org.kde.falkon")},
+       "",
+       "Veltrane ERROR -10811: " + tree.entry("org.kde.falkon") +
+           " is not a valid application.\nvrax: " + tree.entry("org.kde.falkon") +
+           ": not the entry installed as org.kde.falkon.desktop: " + falkon +
+           " comes first in the data folders and would be started instead\n",
+       1},
+      {"HiddenById",
+       {"--URL", "web+x", "--app", "hidden"},
+       "",
+       "Veltrane ERROR -10811: hidden is not a valid application.\nvrax: " +
+           (user / "hidden.desktop").string() +
+           ": it is hidden (Hidden=true), which counts as deleted\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"setHandler"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Output result = tree.vrax(arguments);
+    EXPECT_EQ(result.out, c.out) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(readFile(tree.userList().string()), list) << c.name;
+  }
+  // Still listed, as GIO lists them; a D-Bus activatable entry can be chosen.
+  const std::string apps = tree.vrax({"getApps"}).out;
+  EXPECT_NE(apps.find(silent + "\n"), std::string::npos);
+  EXPECT_EQ(tree.vrax({"getHandler", "--URL", "web+x", "--all"}).out,
+            falkon + "\n" + silent + "\n");
+  EXPECT_EQ(tree.vrax({"setHandler", "--URL", "web+x", "--app", "org.example.Bus"}).out,
+            kSuccess + "org.example.Bus\n");
+  // The user's own Falkon, by path, is the one that starts.
+  EXPECT_EQ(tree.vrax({"setHandler", "--URL", "web+x", "--app", falkon}).out,
+            kSuccess + "org.kde.falkon\n");
+}
+
+// A relative XDG folder is ignored in reading, as the standard says, but other programs
+// take it from their working folder: a change is refused rather than made where they do
+// not look. Reading keeps working.
+TEST(EndToEndRelativeTest, RelativeXdgFoldersRefuseChanges) {
+  for (const std::string variable : {"XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) {
+    SCOPED_TRACE(variable);
+    ToolTree tree;
+    const std::string value = variable == "XDG_CONFIG_HOME"
+                                  ? std::string("cfg")
+                                  : tree.applications().parent_path().string() + ":share";
+    tree.setEnv(variable, value);
+    const std::string reason = "vrax: " + variable +
+                               (variable == "XDG_DATA_DIRS" ? " holds" : " is") +
+                               " a relative path (\"" + value +
+                               "\"); other programs would read a different list, so the change "
+                               "is not made\n";
+    Output result = tree.vrax({"setHandler", "--web", "--app", "org.kde.falkon"});
+    EXPECT_EQ(result.out, "Veltrane ERROR -10810: An unknown error has occurred.\n");
+    EXPECT_EQ(result.err, reason);
+    EXPECT_EQ(result.status, 0);
+    // Registering the placeholder writes an entry: refused too.
+    result = tree.vrax({"setHandler", "--mail", "--app", "None"});
+    EXPECT_EQ(result.err, reason);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(fs::is_empty(tree.root() / "data/applications"));
+    EXPECT_FALSE(fs::exists(tree.userList()));
+    EXPECT_FALSE(fs::exists(tree.root() / "home/.config"));
+    result = tree.vrax({"getHandler", "--UTI", "text/plain"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out, "");
+  }
 }
 
 TEST_F(EndToEndTest, OutputThatCannotBeWrittenFailsTheRun) {

@@ -2,6 +2,8 @@
 // failures are printed and do not, and the role reaches only content-type changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "VraxTestSupport.h"
 #include "vrax/SetCommand.h"
 
@@ -147,7 +149,8 @@ TEST_F(SetCommandTest, UnresolvedApplicationFailsTheRunWithTheTextAsTyped) {
       {{"--UTI", "text/plain", "--app", "file:///nowhere/x.desktop"},
        "Veltrane ERROR -10814: No application found for file:///nowhere/x.desktop\n"},
       {{"--mail", "--app", "/etc/hosts"},
-       "Veltrane ERROR -10811: /etc/hosts is not a valid application.\n"},
+       "Veltrane ERROR -10811: /etc/hosts is not a valid application.\n"
+       "vrax: /etc/hosts: not a desktop entry\n"},
       {{"--mail", "--app", "file:"}, "Veltrane ERROR -10810: An unknown error has occurred.\n"},
   };
   for (const auto& c : cases) {
@@ -157,6 +160,28 @@ TEST_F(SetCommandTest, UnresolvedApplicationFailsTheRunWithTheTextAsTyped) {
     EXPECT_EQ(result.status, 1);
   }
   EXPECT_EQ(defaults(), std::vector<std::string>{});
+}
+
+TEST_F(SetCommandTest, AnEntryThatCannotBeStartedIsNoApplicationHoweverItIsNamed) {
+  platform::FakePlatform::Entry silent("org.example.Silent", "Silent", {"text/plain"});
+  silent.noProgram = true;
+  fake->install("/apps/silent.desktop", silent);
+  for (const std::string text : {"org.example.Silent", "org.example.Silent.desktop", "Silent",
+                                 "/apps/silent.desktop", "file:///apps/silent.desktop"}) {
+    SCOPED_TRACE(text);
+    RunResult result = set({"--UTI", "text/plain", "--app", text});
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Veltrane ERROR -10811: " + text +
+                              " is not a valid application.\n"
+                              "vrax: /apps/silent.desktop: its Exec key is missing or empty, so it "
+                              "cannot be started\n");
+    EXPECT_EQ(result.status, 1);
+  }
+  EXPECT_EQ(defaults(), std::vector<std::string>{});
+  // Still listed: it is installed, only not startable.
+  const auto apps = LSWrappers::copyAllApps();
+  ASSERT_TRUE(apps);
+  EXPECT_NE(std::find(apps->begin(), apps->end(), "/apps/silent.desktop"), apps->end());
 }
 
 TEST_F(SetCommandTest, RoleReachesOnlyContentTypes) {
