@@ -14,7 +14,6 @@ constexpr std::string_view kDefaultGroup = "Default Applications";
 constexpr std::string_view kAddedGroup = "Added Associations";
 constexpr std::string_view kRemovedGroup = "Removed Associations";
 constexpr std::string_view kCacheGroup = "MIME Cache";
-constexpr std::string_view kSchemePrefix = "x-scheme-handler/";
 // Up to this many sources, a query asks each of them rather than an index.
 constexpr std::size_t kSourcesWithoutIndex = 16;
 // A chain of parents this long is searched one by one.

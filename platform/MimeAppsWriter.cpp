@@ -31,6 +31,13 @@ constexpr int kMaxInterruptions = 100;
 constexpr int kChangeAttempts = 3;
 // How long a list written just before it is read must stay as it is to be taken.
 constexpr long kSettleMilliseconds = 20;
+// The same for a list that looks cut off (empty, or ending inside a line), as an in-place
+// rewrite leaves it between its truncation and its last write: a rewriter held up for
+// longer than the short pause must not have its half-written list taken for the list.
+constexpr long kCutSettleMilliseconds = 500;
+// At most this many pauses are made for one list that stays cut off, whatever the clock
+// says of its time (one in the future stays "just written").
+constexpr int kMaxSettlePauses = kCutSettleMilliseconds / kSettleMilliseconds + 5;
 
 // A failure of a system call on path: permission problems are told apart from others.
 Status failErrno(const std::string& path, const std::string& what, int error) {
@@ -90,25 +97,30 @@ struct ListState {
   gid_t gid = 0;
 };
 
-// Whether a file was written in the last moments: a program that rewrites it in place
-// (truncating it, then writing it again) may not be done with it.
-bool justWritten(const struct stat& status) {
+// Whether a file was written in the last `within` milliseconds: a program that rewrites
+// it in place (truncating it, then writing it again) may not be done with it.
+bool justWritten(const struct stat& status, long within) {
   timespec now{};
   if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return true;
   const auto ms = [](const timespec& t) {
     return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
   };
-  return ms(now) - ms(status.st_mtim) < kSettleMilliseconds;
+  return ms(now) - ms(status.st_mtim) < within;
 }
 
+// Whether a list's bytes look like a part of one: nothing at all, or a last line without
+// its line feed.
+bool looksCut(const std::string& bytes) { return bytes.empty() || bytes.back() != '\n'; }
+
 // Reads the list at path whole (following symlinks). A missing list is no error. A list
-// written in the last moments counts only once it has stayed as it is for a while, so
-// that the empty or partial file that an in-place rewrite leaves for an instant is
-// never taken for the list.
+// written in the last moments counts only once it has stayed as it is for a while (and
+// for longer when it looks cut off), so that the empty or partial file that an in-place
+// rewrite leaves for an instant is never taken for the list.
 Status readList(const std::string& path, bool isMain, ListState& state) {
   const auto target = resolveSymlinks(path);
   if (!target) return Status::fileError(kStatusIOError, path, "cannot follow the symlink");
-  for (int attempt = 0;; ++attempt) {
+  int pauses = 0;
+  for (int attempt = 0;;) {
     state = ListState{};
     state.path = path;
     state.target = *target;
@@ -126,14 +138,22 @@ Status readList(const std::string& path, bool isMain, ListState& state) {
     state.mode = read.info.st_mode & 07777;
     state.uid = read.info.st_uid;
     state.gid = read.info.st_gid;
-    if (!justWritten(read.info)) return Status();
-    const timespec pause{0, kSettleMilliseconds * 1000000L};
-    (void)::nanosleep(&pause, nullptr);
-    struct stat now {};
-    if (::lstat(target->c_str(), &now) == 0 && FileVersion::of(now) == state.version) {
+    const bool cut = looksCut(state.bytes);
+    if (!justWritten(read.info, cut ? kCutSettleMilliseconds : kSettleMilliseconds) ||
+        pauses == kMaxSettlePauses) {
       return Status();
     }
-    if (attempt + 1 == kChangeAttempts) {
+    const timespec pause{0, kSettleMilliseconds * 1000000L};
+    (void)::nanosleep(&pause, nullptr);
+    ++pauses;
+    struct stat now {};
+    if (::lstat(target->c_str(), &now) == 0 && FileVersion::of(now) == state.version) {
+      // Unchanged: taken, unless it looks cut off and is still young; then it is
+      // looked at again after another pause.
+      if (!cut) return Status();
+      continue;
+    }
+    if (++attempt == kChangeAttempts) {
       return Status::fileError(
           kStatusIOError, *target,
           "another program kept writing it (" + std::to_string(kChangeAttempts) + " attempts)");

@@ -779,66 +779,72 @@ TEST(MimeAppsWriter, RefusedChangeRemovesTheFoldersItCreated) {
 // ever made to the empty or partial file it leaves for an instant. Afterwards the list
 // is the other program's whole version, or a change of a whole version.
 TEST(MimeAppsWriter, InPlaceRewriterNeverMakesAChangeStartFromAPart) {
-  XdgTree tree;
-  const auto version = [](char name) {
-    std::string text = std::string("# ") + name + "\n[Default Applications]\n";
-    for (int i = 0; i < 3000; ++i) {
-      text += "x-scheme-handler/" + std::string(1, name) + std::to_string(i) + "=" + name +
-              ".desktop;\n";
-    }
-    return text;
-  };
-  const std::string versions[] = {version('a'), version('b')};
-  writeFile(tree.userList(), versions[0]);
-  int go[2];
-  int done[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t rewriter = ::fork();
-  ASSERT_GE(rewriter, 0);
-  if (rewriter == 0) {
-    ::close(go[1]);
-    ::close(done[0]);
-    char round;
-    while (::read(go[0], &round, 1) == 1) {
-      const std::string& text = versions[round % 2];
-      const int fd = ::open(tree.userList().c_str(), O_WRONLY | O_TRUNC);
-      for (std::size_t at = 0; fd >= 0 && at < text.size(); at += 16384) {
-        ::usleep(300);
-        if (::write(fd, text.data() + at, std::min<std::size_t>(16384, text.size() - at)) <= 0)
-          break;
+  // The rewriter truncates the list, then writes it in parts; held up after the
+  // truncation for a moment, or for longer than the pause a list just written gets.
+  for (const useconds_t stall : {300u, 60000u}) {
+    SCOPED_TRACE(testing::Message() << "held up " << stall << " us after truncating");
+    XdgTree tree;
+    const auto version = [](char name) {
+      std::string text = std::string("# ") + name + "\n[Default Applications]\n";
+      for (int i = 0; i < 3000; ++i) {
+        text += "x-scheme-handler/" + std::string(1, name) + std::to_string(i) + "=" + name +
+                ".desktop;\n";
       }
-      ::close(fd);
-      (void)!::write(done[1], &round, 1);
+      return text;
+    };
+    const std::string versions[] = {version('a'), version('b')};
+    writeFile(tree.userList(), versions[0]);
+    int go[2];
+    int done[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t rewriter = ::fork();
+    ASSERT_GE(rewriter, 0);
+    if (rewriter == 0) {
+      ::close(go[1]);
+      ::close(done[0]);
+      char round;
+      while (::read(go[0], &round, 1) == 1) {
+        const std::string& text = versions[round % 2];
+        const int fd = ::open(tree.userList().c_str(), O_WRONLY | O_TRUNC);
+        for (std::size_t at = 0; fd >= 0 && at < text.size(); at += 16384) {
+          ::usleep(at == 0 ? stall : 300);
+          if (::write(fd, text.data() + at, std::min<std::size_t>(16384, text.size() - at)) <= 0)
+            break;
+        }
+        ::close(fd);
+        (void)!::write(done[1], &round, 1);
+      }
+      ::_exit(0);
     }
-    ::_exit(0);
-  }
-  const auto holdsWhole = [](const std::string& text, char name) {
-    const std::string line = "\nx-scheme-handler/" + std::string(1, name);
-    std::size_t count = 0;
-    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
-      ++count;
+    const auto holdsWhole = [](const std::string& text, char name) {
+      const std::string line = "\nx-scheme-handler/" + std::string(1, name);
+      std::size_t count = 0;
+      for (std::size_t at = text.find(line); at != std::string::npos;
+           at = text.find(line, at + 1)) {
+        ++count;
+      }
+      return text.starts_with(std::string("# ") + name + "\n") && count == 3000;
+    };
+    int changed = 0;
+    for (char round = 1; round <= 20; ++round) {
+      ASSERT_EQ(::write(go[1], &round, 1), 1);
+      const Status status = setUserDefault(tree.configHome(), {},
+                                           "x-scheme-handler/t" + std::to_string(round), "chosen");
+      char finished;
+      ASSERT_EQ(::read(done[0], &finished, 1), 1);
+      if (status.ok()) ++changed;
+      const std::string text = readFile(tree.userList());
+      EXPECT_TRUE(holdsWhole(text, 'a') || holdsWhole(text, 'b'))
+          << "round " << int(round) << ": " << text.size() << " bytes, " << status.toString();
     }
-    return text.starts_with(std::string("# ") + name + "\n") && count == 3000;
-  };
-  int changed = 0;
-  for (char round = 1; round <= 20; ++round) {
-    ASSERT_EQ(::write(go[1], &round, 1), 1);
-    const Status status = setUserDefault(tree.configHome(), {},
-                                         "x-scheme-handler/t" + std::to_string(round), "chosen");
-    char finished;
-    ASSERT_EQ(::read(done[0], &finished, 1), 1);
-    if (status.ok()) ++changed;
-    const std::string text = readFile(tree.userList());
-    EXPECT_TRUE(holdsWhole(text, 'a') || holdsWhole(text, 'b'))
-        << "round " << int(round) << ": " << text.size() << " bytes, " << status.toString();
+    ::close(go[1]);
+    ::waitpid(rewriter, nullptr, 0);
+    ::close(go[0]);
+    ::close(done[0]);
+    ::close(done[1]);
+    EXPECT_GT(changed, 0);
   }
-  ::close(go[1]);
-  ::waitpid(rewriter, nullptr, 0);
-  ::close(go[0]);
-  ::close(done[0]);
-  ::close(done[1]);
-  EXPECT_GT(changed, 0);
 }
 
 // IDs as GIO takes them, spaces and list syntax included: written escaped as the
