@@ -243,10 +243,11 @@ bool Associations::lookup(Source& source, const std::string& type, IdSet& seen, 
   };
   // Whether take took the ID; an ID seen, blocked or masked is not offered, and an ID
   // offered is seen, so that one named twice is offered once.
+  const auto usable = [&](Id id) {
+    return !seen.contains(id) && !blocked.contains(id) && !maskedBefore(id, source.maskedBy);
+  };
   const auto offer = [&](Id id) {
-    if (seen.contains(id) || blocked.contains(id) || maskedBefore(id, source.maskedBy)) {
-      return false;
-    }
+    if (!usable(id)) return false;
     seen.insert(id);
     return take(id);
   };
@@ -277,7 +278,7 @@ bool Associations::lookup(Source& source, const std::string& type, IdSet& seen, 
   }
   if (listed != nullptr) {
     for (const Id id : listed->removals) {
-      if (!seen.contains(id) && !blocked.contains(id) && !maskedBefore(id, source.maskedBy)) {
+      if (usable(id)) {
         blocked.insert(id);
         blocks = true;
       }

@@ -498,6 +498,21 @@ struct FailureCase {
   int status;
 };
 
+// Runs each refused change and checks its output, its status and that the user's list is
+// still byte for byte `list`.
+template <std::size_t N>
+void expectRefused(ToolTree& tree, const FailureCase (&cases)[N], const std::string& list) {
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"setHandler"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Output result = tree.vrax(arguments);
+    EXPECT_EQ(result.out, c.out) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(readFile(tree.userList().string()), list) << c.name;
+  }
+}
+
 TEST_F(EndToEndTest, FailuresAreReportedAndChangeNothing) {
   const std::string home = (tree.root() / "home").string();
   writeFile(home + "/site.desktop",
@@ -640,15 +655,7 @@ TEST_F(EndToEndTest, FailuresAreReportedAndChangeNothing) {
        "Veltrane ERROR -10811:  is not a valid application.\n",
        1},
   };
-  for (const auto& c : cases) {
-    std::vector<std::string> arguments{"setHandler"};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    Output result = tree.vrax(arguments);
-    EXPECT_EQ(result.out, c.out) << c.name;
-    EXPECT_EQ(result.err, c.err) << c.name;
-    EXPECT_EQ(result.status, c.status) << c.name;
-    EXPECT_EQ(readFile(tree.userList().string()), list) << c.name;
-  }
+  expectRefused(tree, cases, list);
   EXPECT_EQ(tree.gioDefault("x-scheme-handler/http"), "org.kde.falkon.desktop");
 }
 
@@ -720,15 +727,7 @@ TEST_F(EndToEndTest, EntriesThatWouldNotStartAreRefusedWithTheReason) {
            ": it is hidden (Hidden=true), which counts as deleted\n",
        1},
   };
-  for (const auto& c : cases) {
-    std::vector<std::string> arguments{"setHandler"};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    Output result = tree.vrax(arguments);
-    EXPECT_EQ(result.out, c.out) << c.name;
-    EXPECT_EQ(result.err, c.err) << c.name;
-    EXPECT_EQ(result.status, c.status) << c.name;
-    EXPECT_EQ(readFile(tree.userList().string()), list) << c.name;
-  }
+  expectRefused(tree, cases, list);
   // Still listed, as GIO lists them; a D-Bus activatable entry can be chosen.
   const std::string apps = tree.vrax({"getApps"}).out;
   EXPECT_NE(apps.find(silent + "\n"), std::string::npos);
